@@ -1,0 +1,2 @@
+#pragma once
+// The component family: include this to get all four.

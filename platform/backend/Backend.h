@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Types.h"
+#include "graphics/Surface.h"
+
+using WindowId = uint32_t;
+constexpr WindowId kNoWindow = 0;
+
+// What the OS tells the application. Coordinates are the window's client
+// coordinates.
+struct BackendEvent {
+    enum Kind : uint8_t {
+        None,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseLeaveWindow,  // the pointer left the window's client area
+        KeyDown,
+        KeyUp,
+        CloseRequest,      // close box, Alt+F4 and the like
+        Resized,           // the user resized the window: Width x Height
+        Exposed,           // the window needs presenting again
+        Quit,
+    };
+    Kind Type = None;
+    WindowId Window = kNoWindow;
+    int32_t X = 0;
+    int32_t Y = 0;
+    TMouseButton Button = mbLeft;
+    uint16_t Key = 0;          // virtual key code (Messages.h)
+    TShiftState Shift = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+struct WindowParams {
+    std::string Title;
+    int32_t Left = 0;  // screen position of the client area
+    int32_t Top = 0;
+    int32_t ClientWidth = 0;
+    int32_t ClientHeight = 0;
+    bool Resizable = true;
+};
+
+// The seam to the OS. One implementation keeps everything in memory for
+// tests, the other opens real windows through SDL2.
+class IBackend {
+public:
+    virtual ~IBackend() = default;
+
+    virtual WindowId CreateWindow(const WindowParams& params) = 0;
+    virtual void DestroyWindow(WindowId w) = 0;
+    virtual void ShowWindow(WindowId w, bool visible) = 0;
+    virtual void SetWindowTitle(WindowId w, const std::string& title) = 0;
+    // The window's pixels; the application paints here, then presents.
+    virtual Surface& WindowSurface(WindowId w) = 0;
+    // Sets the client size (the surface follows).
+    virtual void ResizeWindow(WindowId w, int32_t width, int32_t height) = 0;
+    // Screen position of the client area's top-left corner.
+    virtual TPoint WindowPosition(WindowId w) = 0;
+    virtual void Present(WindowId w, const TRect* rects, int count) = 0;
+    virtual void SetWindowIcon(WindowId w, const Surface& icon) = 0;
+
+    virtual void SetCursor(TCursor cursor) = 0;
+    // Pointer position in screen coordinates.
+    virtual TPoint CursorPos() = 0;
+    virtual void CaptureMouse(bool on) = 0;
+
+    // Milliseconds on a monotonic clock.
+    virtual uint64_t NowMs() = 0;
+    // Takes the next pending event without waiting.
+    virtual bool PollEvent(BackendEvent& ev) = 0;
+    // Sleeps until an event arrives or timeoutMs passes (-1: no limit).
+    // Returns false on time-out.
+    virtual bool WaitEvent(BackendEvent& ev, int64_t timeoutMs) = 0;
+
+    // A modal message box; returns when the user dismisses it.
+    virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+    virtual int ScreenDpi() = 0;
+};

@@ -1,0 +1,208 @@
+#include "backend/HeadlessBackend.h"
+
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "graphics/Color.h"
+#include "runtime/Application.h"
+
+WindowId HeadlessBackend::CreateWindow(const WindowParams& params) {
+    const WindowId id = FNextId++;
+    Window& w = FWindows[id];
+    w.Params = params;
+    w.Pixels.Resize(params.ClientWidth, params.ClientHeight);
+    FZOrder.push_back(id);
+    return id;
+}
+
+void HeadlessBackend::DestroyWindow(WindowId w) {
+    FWindows.erase(w);
+    FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
+    if (FPointerWindow == w) FPointerWindow = kNoWindow;
+}
+
+void HeadlessBackend::ShowWindow(WindowId w, bool visible) {
+    auto it = FWindows.find(w);
+    if (it != FWindows.end()) it->second.Visible = visible;
+}
+
+void HeadlessBackend::SetWindowTitle(WindowId w, const std::string& title) {
+    auto it = FWindows.find(w);
+    if (it != FWindows.end()) it->second.Params.Title = title;
+}
+
+Surface& HeadlessBackend::WindowSurface(WindowId w) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) throw EInvalidOperation("No such window");
+    return it->second.Pixels;
+}
+
+void HeadlessBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) return;
+    it->second.Params.ClientWidth = width;
+    it->second.Params.ClientHeight = height;
+    it->second.Pixels.Resize(width, height);
+}
+
+TPoint HeadlessBackend::WindowPosition(WindowId w) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) return TPoint{};
+    return Point(it->second.Params.Left, it->second.Params.Top);
+}
+
+void HeadlessBackend::Present(WindowId w, const TRect* rects, int count) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) return;
+    it->second.Presented.insert(it->second.Presented.end(), rects, rects + count);
+}
+
+void HeadlessBackend::SetWindowIcon(WindowId w, const Surface& icon) {
+    auto it = FWindows.find(w);
+    if (it != FWindows.end()) it->second.Icon = icon;
+}
+
+bool HeadlessBackend::PollEvent(BackendEvent& ev) {
+    if (FEvents.empty()) return false;
+    ev = FEvents.front();
+    FEvents.pop_front();
+    return true;
+}
+
+bool HeadlessBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
+    if (PollEvent(ev)) return true;
+    // Nothing will ever arrive by itself: let virtual time pass instead.
+    if (timeoutMs > 0) FNow += static_cast<uint64_t>(timeoutMs);
+    return false;
+}
+
+void HeadlessBackend::MessageBox(const std::string& title, const std::string& text) {
+    FMessages.push_back(MessageRecord{title, text});
+}
+
+WindowId HeadlessBackend::WindowAt(TPoint screen, TPoint& client) const {
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+        const Window& w = FWindows.at(*it);
+        if (!w.Visible) continue;
+        const TRect r = Bounds(w.Params.Left, w.Params.Top, w.Params.ClientWidth, w.Params.ClientHeight);
+        if (r.Contains(screen)) {
+            client = Point(screen.x - r.Left, screen.y - r.Top);
+            return *it;
+        }
+    }
+    return kNoWindow;
+}
+
+void HeadlessBackend::MoveMouse(int x, int y, TShiftState shift) {
+    FPointer = Point(x, y);
+    TPoint client;
+    const WindowId over = WindowAt(FPointer, client);
+    if (FPointerWindow != kNoWindow && over != FPointerWindow && FCaptureWindow == kNoWindow) {
+        BackendEvent leave;
+        leave.Type = BackendEvent::MouseLeaveWindow;
+        leave.Window = FPointerWindow;
+        FEvents.push_back(leave);
+    }
+    FPointerWindow = over;
+    // A captured pointer keeps reporting to the capturing window.
+    const WindowId target = FCaptured && FCaptureWindow != kNoWindow ? FCaptureWindow : over;
+    if (target == kNoWindow) return;
+    const TPoint origin = WindowPosition(target);
+    BackendEvent ev;
+    ev.Type = BackendEvent::MouseMove;
+    ev.Window = target;
+    ev.X = x - origin.x;
+    ev.Y = y - origin.y;
+    ev.Shift = shift;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::PressMouse(TMouseButton b, TShiftState shift) {
+    TPoint client;
+    const WindowId target = FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
+    if (target == kNoWindow) return;
+    FCaptureWindow = target;
+    const TPoint origin = WindowPosition(target);
+    BackendEvent ev;
+    ev.Type = BackendEvent::MouseDown;
+    ev.Window = target;
+    ev.X = FPointer.x - origin.x;
+    ev.Y = FPointer.y - origin.y;
+    ev.Button = b;
+    ev.Shift = shift;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
+    TPoint client;
+    const WindowId target = FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
+    if (target == kNoWindow) return;
+    const TPoint origin = WindowPosition(target);
+    BackendEvent ev;
+    ev.Type = BackendEvent::MouseUp;
+    ev.Window = target;
+    ev.X = FPointer.x - origin.x;
+    ev.Y = FPointer.y - origin.y;
+    ev.Button = b;
+    ev.Shift = shift;
+    FEvents.push_back(ev);
+    FCaptureWindow = kNoWindow;
+}
+
+void HeadlessBackend::PressKey(uint16_t key, TShiftState shift) {
+    BackendEvent ev;
+    ev.Type = BackendEvent::KeyDown;
+    ev.Window = TopWindow();
+    ev.Key = key;
+    ev.Shift = shift;
+    FEvents.push_back(ev);
+    ev.Type = BackendEvent::KeyUp;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::RequestClose(WindowId w) {
+    BackendEvent ev;
+    ev.Type = BackendEvent::CloseRequest;
+    ev.Window = w;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::UserResize(WindowId w, int width, int height) {
+    ResizeWindow(w, width, height);
+    BackendEvent ev;
+    ev.Type = BackendEvent::Resized;
+    ev.Window = w;
+    ev.Width = width;
+    ev.Height = height;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::Advance(TApplication& app, uint64_t ms) {
+    const uint64_t target = FNow + ms;
+    app.ProcessMessages();
+    for (;;) {
+        const auto due = app.NextTimerDue();
+        if (!due || *due > target) break;
+        FNow = std::max(FNow, *due);
+        app.ProcessMessages();
+    }
+    FNow = target;
+    app.ProcessMessages();
+}
+
+const HeadlessBackend::Window* HeadlessBackend::FindWindow(WindowId w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+WindowId HeadlessBackend::TopWindow() const {
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it)
+        if (FWindows.at(*it).Visible) return *it;
+    return kNoWindow;
+}
+
+int32_t HeadlessBackend::PixelAt(WindowId w, int x, int y) const {
+    const Window* win = FindWindow(w);
+    if (!win || !win->Pixels.InBounds(x, y)) return clNone;
+    return PixelToColor(win->Pixels.At(x, y));
+}

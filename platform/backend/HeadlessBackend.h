@@ -1,0 +1,86 @@
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backend/Backend.h"
+
+class TApplication;
+
+// Everything in memory: windows are surfaces, time is a virtual clock that
+// tests advance, input is scripted in screen coordinates, message boxes are
+// recorded instead of shown.
+class HeadlessBackend : public IBackend {
+public:
+    struct Window {
+        WindowParams Params;
+        Surface Pixels;
+        bool Visible = false;
+        std::vector<TRect> Presented;  // every rectangle presented, in order
+        Surface Icon;
+    };
+    struct MessageRecord {
+        std::string Title;
+        std::string Text;
+    };
+
+    WindowId CreateWindow(const WindowParams& params) override;
+    void DestroyWindow(WindowId w) override;
+    void ShowWindow(WindowId w, bool visible) override;
+    void SetWindowTitle(WindowId w, const std::string& title) override;
+    Surface& WindowSurface(WindowId w) override;
+    void ResizeWindow(WindowId w, int32_t width, int32_t height) override;
+    TPoint WindowPosition(WindowId w) override;
+    void Present(WindowId w, const TRect* rects, int count) override;
+    void SetWindowIcon(WindowId w, const Surface& icon) override;
+    void SetCursor(TCursor cursor) override { FCursor = cursor; }
+    TPoint CursorPos() override { return FPointer; }
+    void CaptureMouse(bool on) override { FCaptured = on; }
+    uint64_t NowMs() override { return FNow; }
+    bool PollEvent(BackendEvent& ev) override;
+    bool WaitEvent(BackendEvent& ev, int64_t timeoutMs) override;
+    void MessageBox(const std::string& title, const std::string& text) override;
+    int ScreenDpi() override { return FDpi; }
+
+    // Scripted input, in screen coordinates. Each queues the events; the
+    // application handles them at its next ProcessMessages.
+    void MoveMouse(int x, int y, TShiftState shift = 0);
+    void PressMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
+    void ReleaseMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
+    void PressKey(uint16_t key, TShiftState shift = 0);
+    void RequestClose(WindowId w);
+    void UserResize(WindowId w, int width, int height);
+
+    // Moves the virtual clock forward by ms, letting the application handle
+    // every timer tick at its exact due time, in order.
+    void Advance(TApplication& app, uint64_t ms);
+    void SetNow(uint64_t ms) { FNow = ms; }
+    void SetDpi(int dpi) { FDpi = dpi; }
+
+    // Read-back.
+    const Window* FindWindow(WindowId w) const;
+    WindowId TopWindow() const;
+    TCursor CurrentCursor() const { return FCursor; }
+    bool Captured() const { return FCaptured; }
+    const std::vector<MessageRecord>& Messages() const { return FMessages; }
+    void ClearMessages() { FMessages.clear(); }
+    // Pixel of a window in client coordinates, as 0x00BBGGRR.
+    int32_t PixelAt(WindowId w, int x, int y) const;
+
+private:
+    WindowId WindowAt(TPoint screen, TPoint& client) const;
+
+    std::map<WindowId, Window> FWindows;
+    std::vector<WindowId> FZOrder;  // last is topmost
+    WindowId FNextId = 1;
+    std::deque<BackendEvent> FEvents;
+    std::vector<MessageRecord> FMessages;
+    TPoint FPointer{-10000, -10000};
+    WindowId FPointerWindow = kNoWindow;
+    WindowId FCaptureWindow = kNoWindow;
+    uint64_t FNow = 0;
+    TCursor FCursor = 0;
+    bool FCaptured = false;
+    int FDpi = 96;
+};

@@ -1,0 +1,308 @@
+#include "controls/Control.h"
+
+#include "core/Exceptions.h"
+
+#include "controls/Form.h"
+#include "controls/WinControl.h"
+#include "runtime/Application.h"
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+    FFont.OnChange = TNotifyEvent([this](TObject* s) { FontChanged(s); });
+}
+
+TControl::~TControl() {
+    if (Application) Application->ControlDestroying(this);
+    if (FParent) SetParent(nullptr);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == FParent) return;
+    if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent) {
+        Invalidate();
+        FParent->RemoveControl(this);
+    }
+    if (parent) {
+        parent->InsertControl(this);
+        if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
+        if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        if (IsWindowed() && parent->HandleAllocated()) static_cast<TWinControl*>(this)->HandleNeeded();
+        Invalidate();
+    }
+}
+
+TForm* TControl::ParentForm() const {
+    const TControl* c = this;
+    while (c->FParent) c = c->FParent;
+    return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
+    const TRect old = BoundsRect();
+    // The area the control leaves must be redrawn by its parent.
+    Invalidate();
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    Invalidate();
+    BoundsChanged(old);
+}
+
+void TControl::BoundsChanged(const TRect& oldBounds) {
+    (void)oldBounds;
+}
+
+TPoint TControl::WindowOrigin() const {
+    int64_t x = 0, y = 0;
+    for (const TControl* c = this; c; c = c->FParent) {
+        if (!c->FParent) break;  // the top-level form's client origin is (0, 0)
+        x += c->FLeft;
+        y += c->FTop;
+    }
+    return Point(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+    const TPoint o = WindowOrigin();
+    TPoint w{0, 0};
+    if (TForm* f = ParentForm()) w = f->ScreenOrigin();
+    return Point(p.x + o.x + w.x, p.y + o.y + w.y);
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+    const TPoint s = ClientToScreen(Point(0, 0));
+    return Point(p.x - s.x, p.y - s.y);
+}
+
+void TControl::SetVisible(bool v) {
+    if (v == FVisible) return;
+    if (!v) Invalidate();
+    FVisible = v;
+    if (v) Invalidate();
+    Perform(CM_VISIBLECHANGED, v ? 1 : 0, 0);
+}
+
+bool TControl::Showing() const {
+    for (const TControl* c = this; c; c = c->FParent) {
+        if (!c->FVisible) return false;
+        if (!c->FParent) return dynamic_cast<const TForm*>(c) != nullptr;
+    }
+    return false;
+}
+
+void TControl::SetEnabled(bool v) {
+    if (v == FEnabled) return;
+    FEnabled = v;
+    Perform(CM_ENABLEDCHANGED, 0, 0);
+}
+
+void TControl::SetCursor(TCursor c) {
+    FCursor = c;
+    if (Application) Application->CursorChanged();
+}
+
+void TControl::SetColor(TColor c) {
+    FColor = c;
+    FParentColor = false;
+    Perform(CM_COLORCHANGED, 0, 0);
+}
+
+void TControl::SetParentColor(bool v) {
+    if (v == FParentColor) return;
+    FParentColor = v;
+    if (v && FParent) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+}
+
+void TControl::SetParentFont(bool v) {
+    if (v == FParentFont) return;
+    FParentFont = v;
+    if (v && FParent) Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+
+void TControl::FontChanged(TObject*) {
+    if (!FApplyingParentFont) FParentFont = false;
+    Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::SetCaption(const std::string& s) {
+    if (s == FText) return;
+    FText = s;
+    Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+void TControl::SetAlign(TAlign a) {
+    if (a == FAlign) return;
+    FAlign = a;
+    if (FParent) FParent->AlignControls();
+}
+
+void TControl::SetAutoSize(bool v) {
+    if (v == FAutoSize) return;
+    FAutoSize = v;
+    if (v) AdjustSize();
+}
+
+void TControl::AdjustSize() {
+    if (!(ComponentState() & csLoading)) SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::Resize() { OnResize(this); }
+
+void TControl::Invalidate() {
+    if (!FVisible || !FParent) {
+        if (auto* self = dynamic_cast<TForm*>(this)) self->InvalidateWindowRect(self->ClientRect());
+        return;
+    }
+    // A windowless control draws in its parent's window, so that window's
+    // redraw switch decides; a windowed control has its own switch.
+    const TWinControl* window = IsWindowed() ? static_cast<const TWinControl*>(this) : FParent;
+    if (!window->RedrawEnabled()) return;
+    TForm* form = ParentForm();
+    if (!form) return;
+    // Clip to every ancestor's client area; a hidden ancestor hides us.
+    TRect r = Bounds(0, 0, FWidth, FHeight);
+    TPoint o = Point(FLeft, FTop);
+    for (const TWinControl* p = FParent; p; p = p->FParent) {
+        if (!p->FVisible) return;
+        OffsetRect(r, o.x, o.y);
+        if (!IntersectRect(r, r, p->ClientRect())) return;
+        if (!p->FParent) break;
+        o = Point(p->FLeft, p->FTop);
+    }
+    form->InvalidateWindowRect(r);
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    if (TForm* f = ParentForm()) f->UpdateWindow();
+}
+
+intptr_t TControl::Perform(uint32_t msg, intptr_t wparam, intptr_t lparam) {
+    TMessage m{msg, wparam, lparam, 0};
+    WndProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& msg) {
+    switch (msg.Msg) {
+        case WM_LBUTTONDOWN: WMLButtonDown(msg); break;
+        case WM_LBUTTONUP: WMLButtonUp(msg); break;
+        case WM_RBUTTONDOWN: WMRButtonDown(msg); break;
+        case WM_RBUTTONUP: WMRButtonUp(msg); break;
+        case WM_MBUTTONDOWN: WMMButtonDown(msg); break;
+        case WM_MBUTTONUP: WMMButtonUp(msg); break;
+        case WM_MOUSEMOVE: WMMouseMove(msg); break;
+        case CM_MOUSEENTER: CMMouseEnter(msg); break;
+        case CM_MOUSELEAVE: CMMouseLeave(msg); break;
+        case CM_ENABLEDCHANGED: CMEnabledChanged(msg); break;
+        case CM_VISIBLECHANGED: CMVisibleChanged(msg); break;
+        case CM_COLORCHANGED: CMColorChanged(msg); break;
+        case CM_FONTCHANGED: CMFontChanged(msg); break;
+        case CM_TEXTCHANGED: CMTextChanged(msg); break;
+        case CM_PARENTCOLORCHANGED: CMParentColorChanged(msg); break;
+        case CM_PARENTFONTCHANGED: CMParentFontChanged(msg); break;
+        default: break;
+    }
+}
+
+void TControl::PaintTo(Surface& surface, TPoint windowOrigin, const TRect& clip) {
+    TCanvas* canvas = ControlCanvas();
+    if (!canvas) return;
+    canvas->Attach(&surface, windowOrigin, clip);
+    struct DetachGuard {
+        TCanvas* c;
+        ~DetachGuard() { c->Detach(); }
+    } guard{canvas};
+    Paint();
+}
+
+bool TControl::MouseCapture() const { return Application && Application->CaptureControl() == this; }
+
+void TControl::SetMouseCapture(bool on) {
+    if (!Application) return;
+    if (on)
+        Application->SetCaptureControl(this);
+    else if (Application->CaptureControl() == this)
+        Application->SetCaptureControl(nullptr);
+}
+
+void TControl::DoMouseDown(TMessage& msg, TMouseButton button) {
+    MouseDown(button, ShiftFromWParam(msg.WParam), PointX(msg.LParam), PointY(msg.LParam));
+}
+
+void TControl::DoMouseUp(TMessage& msg, TMouseButton button) {
+    MouseUp(button, ShiftFromWParam(msg.WParam), PointX(msg.LParam), PointY(msg.LParam));
+}
+
+void TControl::WMLButtonDown(TMessage& msg) {
+    if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
+    if (FControlStyle & csClickEvents) FClicked = true;
+    DoMouseDown(msg, mbLeft);
+}
+
+void TControl::WMLButtonUp(TMessage& msg) {
+    if (FControlStyle & csCaptureMouse) SetMouseCapture(false);
+    if (FClicked) {
+        FClicked = false;
+        if (ClientRect().Contains(Point(PointX(msg.LParam), PointY(msg.LParam)))) Click();
+    }
+    DoMouseUp(msg, mbLeft);
+}
+
+void TControl::WMRButtonDown(TMessage& msg) { DoMouseDown(msg, mbRight); }
+void TControl::WMRButtonUp(TMessage& msg) { DoMouseUp(msg, mbRight); }
+void TControl::WMMButtonDown(TMessage& msg) { DoMouseDown(msg, mbMiddle); }
+void TControl::WMMButtonUp(TMessage& msg) { DoMouseUp(msg, mbMiddle); }
+
+void TControl::WMMouseMove(TMessage& msg) {
+    MouseMove(ShiftFromWParam(msg.WParam), PointX(msg.LParam), PointY(msg.LParam));
+}
+
+void TControl::CMMouseEnter(TMessage& msg) {
+    // Tell the parent that the pointer entered one of its children.
+    if (FParent) FParent->Perform(CM_MOUSEENTER, 0, reinterpret_cast<intptr_t>(this));
+    (void)msg;
+}
+
+void TControl::CMMouseLeave(TMessage& msg) {
+    if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<intptr_t>(this));
+    (void)msg;
+}
+
+void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
+void TControl::CMVisibleChanged(TMessage&) {}
+void TControl::CMColorChanged(TMessage&) {
+    Invalidate();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->Perform(CM_PARENTCOLORCHANGED, 0, 0);
+}
+void TControl::CMFontChanged(TMessage&) {
+    Invalidate();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+void TControl::CMTextChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMParentColorChanged(TMessage&) {
+    if (!FParentColor || !FParent) return;
+    FColor = FParent->Color();
+    Perform(CM_COLORCHANGED, 0, 0);
+}
+
+void TControl::CMParentFontChanged(TMessage&) {
+    if (!FParentFont || !FParent) return;
+    FApplyingParentFont = true;
+    FFont.Assign(*FParent->Font());
+    FApplyingParentFont = false;
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    OnMouseDown(this, button, shift, x, y);
+}
+void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    OnMouseUp(this, button, shift, x, y);
+}
+void TControl::Click() { OnClick(this); }

@@ -1,0 +1,181 @@
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+#include "core/Events.h"
+#include "core/Messages.h"
+#include "core/Types.h"
+#include "graphics/Canvas.h"
+#include "graphics/Color.h"
+#include "graphics/Font.h"
+
+class TWinControl;
+class TForm;
+
+using TControlStyle = uint16_t;
+enum : TControlStyle {
+    csCaptureMouse = 1 << 0,
+    csClickEvents = 1 << 1,
+    csOpaque = 1 << 2,
+    csSetCaption = 1 << 3,
+    csAcceptsControls = 1 << 4,
+};
+
+// Base of every visual control: bounds in the parent's client coordinates,
+// visibility, enabled state, cursor, colour, font, caption, message dispatch
+// and the mouse methods.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+    const char* ClassName() const override { return "TControl"; }
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* parent);
+    TForm* ParentForm() const;
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+    void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+    void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+    void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+    // Applies at once; a windowed control whose window exists receives
+    // WM_SIZE before this returns when its size changed.
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+    int ClientWidth() const { return ClientRect().Width(); }
+    int ClientHeight() const { return ClientRect().Height(); }
+
+    // Where this control's client origin lies in its top-level window, and
+    // on the screen.
+    TPoint WindowOrigin() const;
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ScreenToClient(TPoint p) const;
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and every parent up to a shown form is too.
+    bool Showing() const;
+
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool v);
+
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor c);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor c);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool v);
+
+    TFont* Font() { return &FFont; }
+    const TFont* Font() const { return &FFont; }
+    void SetFont(const TFont* f) {
+        if (f) FFont.Assign(*f);
+    }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool v);
+
+    const std::string& Caption() const { return FText; }
+    void SetCaption(const std::string& s);
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign a);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors a) { FAnchors = a; }
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool v);
+
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& h) { FHint = h; }
+
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle s) { FControlStyle = s; }
+
+    // Requests a repaint of the control's area; drawn later by the loop.
+    virtual void Invalidate();
+    // Repaints at once.
+    virtual void Repaint();
+
+    intptr_t Perform(uint32_t msg, intptr_t wparam, intptr_t lparam);
+    virtual void WndProc(TMessage& msg);
+
+    virtual bool IsWindowed() const { return false; }
+    // The canvas this control paints on, if it paints at all.
+    virtual TCanvas* ControlCanvas() { return nullptr; }
+    // Runs Paint with the canvas attached; the platform's painting pass calls it.
+    void PaintTo(Surface& surface, TPoint windowOrigin, const TRect& clip);
+
+    bool MouseCapture() const;
+    void SetMouseCapture(bool on);
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnResize;
+
+    // Hooks for the message dispatch; descendants call the base first.
+    virtual void WMLButtonDown(TMessage& msg);
+    virtual void WMLButtonUp(TMessage& msg);
+    virtual void WMRButtonDown(TMessage& msg);
+    virtual void WMRButtonUp(TMessage& msg);
+    virtual void WMMButtonDown(TMessage& msg);
+    virtual void WMMButtonUp(TMessage& msg);
+    virtual void WMMouseMove(TMessage& msg);
+    virtual void CMMouseEnter(TMessage& msg);
+    virtual void CMMouseLeave(TMessage& msg);
+    virtual void CMEnabledChanged(TMessage& msg);
+    virtual void CMVisibleChanged(TMessage& msg);
+    virtual void CMColorChanged(TMessage& msg);
+    virtual void CMFontChanged(TMessage& msg);
+    virtual void CMTextChanged(TMessage& msg);
+    virtual void CMParentColorChanged(TMessage& msg);
+    virtual void CMParentFontChanged(TMessage& msg);
+
+protected:
+    virtual void Paint() {}
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
+    // Outside form loading, re-applies the current bounds; descendants size
+    // themselves to their content.
+    virtual void AdjustSize();
+    virtual void Resize();
+    // Called after the bounds changed (for windowless controls too).
+    virtual void BoundsChanged(const TRect& oldBounds);
+
+    bool FClicked = false;
+
+private:
+    friend class TWinControl;
+    void FontChanged(TObject*);
+    void DoMouseDown(TMessage& msg, TMouseButton button);
+    void DoMouseUp(TMessage& msg, TMouseButton button);
+
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    bool FParentColor = true;
+    bool FParentFont = true;
+    bool FAutoSize = false;
+    bool FApplyingParentFont = false;
+    TCursor FCursor = crDefault;
+    TColor FColor = clWindow;
+    TFont FFont;
+    std::string FText;
+    std::string FHint;
+    TAlign FAlign = alNone;
+    TAnchors FAnchors = akLeft | akTop;
+    TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption;
+};
+
+inline TShiftState ShiftFromWParam(intptr_t w) { return static_cast<TShiftState>(w & 0xFF); }

@@ -1,0 +1,18 @@
+#pragma once
+#include "controls/WinControl.h"
+
+// A windowed control that paints itself through Canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
+    const char* ClassName() const override { return "TCustomControl"; }
+
+    TCanvas* Canvas() { return &FCanvas; }
+    TCanvas* ControlCanvas() override { return &FCanvas; }
+
+protected:
+    void Paint() override {}
+
+private:
+    TCanvas FCanvas;
+};

@@ -1,0 +1,172 @@
+#include "controls/Form.h"
+
+#include <algorithm>
+
+#include "runtime/Application.h"
+
+TForm::TForm(TComponent* owner) : TCustomControl(owner) {
+    SetVisible(false);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 320 + 2 * kFrameWidth, 240 + kCaptionHeight + kFrameWidth);
+    if (Application) Application->FormCreated(this);
+}
+
+TForm::~TForm() {
+    OnDestroy(this);
+    if (Application) Application->FormDestroying(this);
+    // Children go first, while the window still exists.
+    while (ControlCount() > 0) delete Controls(ControlCount() - 1);
+    if (FWindow != kNoWindow && Application) Application->Backend().DestroyWindow(FWindow);
+    FWindow = kNoWindow;
+}
+
+TRect TForm::ClientRect() const {
+    return Rect(0, 0, std::max(0, Width() - 2 * kFrameWidth), std::max(0, Height() - kCaptionHeight - kFrameWidth));
+}
+
+TPoint TForm::ScreenOrigin() const {
+    if (FWindow != kNoWindow && Application) return Application->Backend().WindowPosition(FWindow);
+    return Point(Left() + kFrameWidth, Top() + kCaptionHeight);
+}
+
+Surface* TForm::WindowSurface() const {
+    if (FWindow == kNoWindow || !Application) return nullptr;
+    return &Application->Backend().WindowSurface(FWindow);
+}
+
+void TForm::CreateWnd() {
+    if (FWindow == kNoWindow && Application) {
+        WindowParams p;
+        p.Title = Caption();
+        p.Left = Left() + kFrameWidth;
+        p.Top = Top() + kCaptionHeight;
+        p.ClientWidth = ClientWidth();
+        p.ClientHeight = ClientHeight();
+        p.Resizable = FResizable;
+        FWindow = Application->Backend().CreateWindow(p);
+    }
+    TCustomControl::CreateWnd();
+    InvalidateWindowRect(ClientRect());
+}
+
+void TForm::Paint() {
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->FillRect(ClientRect());
+}
+
+void TForm::ShowForm() {
+    HandleNeeded();
+    if (!Visible()) SetVisible(true);
+    if (Application && FWindow != kNoWindow) Application->Backend().ShowWindow(FWindow, true);
+}
+
+void TForm::CMVisibleChanged(TMessage& msg) {
+    TCustomControl::CMVisibleChanged(msg);
+    if (Visible()) {
+        HandleNeeded();
+        if (Application && FWindow != kNoWindow) Application->Backend().ShowWindow(FWindow, true);
+        InvalidateWindowRect(ClientRect());
+        if (!FActiveControl) SelectNext(true);
+        DoShow();
+    } else if (Application && FWindow != kNoWindow) {
+        Application->Backend().ShowWindow(FWindow, false);
+    }
+}
+
+void TForm::DoShow() { OnShow(this); }
+
+void TForm::Close() {
+    OnClose(this);
+    SetVisible(false);
+    if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::CMTextChanged(TMessage& msg) {
+    TCustomControl::CMTextChanged(msg);
+    if (FWindow != kNoWindow && Application) Application->Backend().SetWindowTitle(FWindow, Caption());
+}
+
+void TForm::BoundsChanged(const TRect& oldBounds) {
+    if (FWindow != kNoWindow && Application &&
+        (oldBounds.Width() != Width() || oldBounds.Height() != Height()))
+        Application->Backend().ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+    TCustomControl::BoundsChanged(oldBounds);
+    if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) InvalidateWindowRect(ClientRect());
+}
+
+void TForm::WindowResized(int clientWidth, int clientHeight) {
+    if (clientWidth == ClientWidth() && clientHeight == ClientHeight()) return;
+    SetBounds(Left(), Top(), clientWidth + 2 * kFrameWidth, clientHeight + kCaptionHeight + kFrameWidth);
+}
+
+void TForm::SetActiveControl(TWinControl* c) {
+    if (c == FActiveControl) return;
+    TWinControl* old = FActiveControl;
+    FActiveControl = c;
+    if (old) old->Perform(WM_KILLFOCUS, 0, 0);
+    if (c) c->Perform(WM_SETFOCUS, 0, 0);
+}
+
+std::vector<TWinControl*> TForm::TabStops() const {
+    std::vector<TWinControl*> out;
+    auto walk = [&](auto&& self, const TWinControl* w) -> void {
+        for (TWinControl* c : w->TabList()) {
+            if (c->TabStop() && c->CanFocus()) out.push_back(c);
+            self(self, c);
+        }
+    };
+    walk(walk, this);
+    return out;
+}
+
+void TForm::SelectNext(bool forward) {
+    const std::vector<TWinControl*> stops = TabStops();
+    if (stops.empty()) return;
+    auto it = std::find(stops.begin(), stops.end(), FActiveControl);
+    size_t i;
+    if (it == stops.end())
+        i = forward ? 0 : stops.size() - 1;
+    else {
+        const size_t cur = static_cast<size_t>(it - stops.begin());
+        i = forward ? (cur + 1) % stops.size() : (cur + stops.size() - 1) % stops.size();
+    }
+    SetActiveControl(stops[i]);
+}
+
+void TForm::InvalidateWindowRect(const TRect& r) {
+    TRect c;
+    if (!IntersectRect(c, r, ClientRect())) return;
+    for (const TRect& d : FDirty) {
+        TRect i;
+        if (IntersectRect(i, d, c) && i == c) return;  // already covered
+    }
+    FDirty.erase(std::remove_if(FDirty.begin(), FDirty.end(),
+                                [&](const TRect& d) {
+                                    TRect i;
+                                    return IntersectRect(i, d, c) && i == d;
+                                }),
+                 FDirty.end());
+    // Many small rectangles cost more to walk than one that covers them.
+    if (FDirty.size() >= 16) {
+        TRect u = c;
+        for (const TRect& d : FDirty) u = UnionRect(u, d);
+        FDirty.clear();
+        c = u;
+    }
+    FDirty.push_back(c);
+}
+
+void TForm::UpdateWindow() {
+    if (FInUpdate || FDirty.empty()) return;
+    Surface* s = WindowSurface();
+    if (!s || !Visible()) return;
+    FInUpdate = true;
+    // The area counts as painted even if a Paint throws, so an error shows
+    // once per paint request.
+    FPainting.swap(FDirty);
+    FDirty.clear();
+    for (const TRect& r : FPainting) PaintTree(*s, r);
+    Application->Backend().Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
+    FPainting.clear();
+    FInUpdate = false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "controls/CustomControl.h"
+
+// A top-level window. Left and Top are its screen position, Width and Height
+// its outer size; the client area is smaller by the frame and caption bar.
+class TForm : public TCustomControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+    const char* ClassName() const override { return "TForm"; }
+
+    static constexpr int kFrameWidth = 4;     // left, right and bottom frame
+    static constexpr int kCaptionHeight = 23;  // caption bar, top frame included
+
+    TRect ClientRect() const override;
+    void SetClientWidth(int w) { SetWidth(w + 2 * kFrameWidth); }
+    void SetClientHeight(int h) { SetHeight(h + kCaptionHeight + kFrameWidth); }
+
+    // Screen position of the client area's top-left corner.
+    TPoint ScreenOrigin() const;
+
+    WindowId Window() const { return FWindow; }
+    Surface* WindowSurface() const;
+
+    // Shows the window (creating it and its children's windows first).
+    void ShowForm();
+    void Close();
+
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
+    bool Resizable() const { return FResizable; }
+    void SetResizable(bool v) { FResizable = v; }
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* c);
+    // Moves the focus to the next (or previous) tab stop, wrapping around.
+    void SelectNext(bool forward);
+    std::vector<TWinControl*> TabStops() const;
+
+    // Dirty region management and painting, in client coordinates.
+    void InvalidateWindowRect(const TRect& r);
+    bool HasDirty() const { return !FDirty.empty(); }
+    const std::vector<TRect>& DirtyRects() const { return FDirty; }
+    // Paints the dirty region now and presents it.
+    void UpdateWindow();
+    // Called when the OS resized the window's client area.
+    void WindowResized(int clientWidth, int clientHeight);
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnClose;
+
+protected:
+    void CreateWnd() override;
+    void Paint() override;
+    void CMTextChanged(TMessage& msg) override;
+    void CMVisibleChanged(TMessage& msg) override;
+    void BoundsChanged(const TRect& oldBounds) override;
+    virtual void DoShow();
+
+private:
+    WindowId FWindow = kNoWindow;
+    std::vector<TRect> FDirty;
+    std::vector<TRect> FPainting;
+    int FPixelsPerInch = 96;
+    bool FResizable = true;
+    bool FInUpdate = false;
+    TWinControl* FActiveControl = nullptr;
+    friend class TApplication;
+};

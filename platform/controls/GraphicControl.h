@@ -1,0 +1,18 @@
+#pragma once
+#include "controls/Control.h"
+
+// A windowless control that paints on its parent's window through Canvas.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* owner) : TControl(owner) {}
+    const char* ClassName() const override { return "TGraphicControl"; }
+
+    TCanvas* Canvas() { return &FCanvas; }
+    TCanvas* ControlCanvas() override { return &FCanvas; }
+
+protected:
+    void Paint() override {}
+
+private:
+    TCanvas FCanvas;
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include "controls/CustomControl.h"
+
+enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+
+// The platform panel: optional outer and inner bevels around a border, a
+// fill in Color and a caption drawn in the middle.
+class TCustomPanel : public TCustomControl {
+public:
+    explicit TCustomPanel(TComponent* owner);
+    const char* ClassName() const override { return "TCustomPanel"; }
+
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut v);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut v);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int v);
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int v);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment v);
+
+    TRect ClientRect() const override { return Rect(0, 0, Width(), Height()); }
+
+protected:
+    void Paint() override;
+
+private:
+    TBevelCut FBevelInner = bvNone;
+    TBevelCut FBevelOuter = bvRaised;
+    int FBevelWidth = 1;
+    int FBorderWidth = 0;
+    TAlignment FAlignment = taCenter;
+};
+
+class TPanel : public TCustomPanel {
+public:
+    explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+    const char* ClassName() const override { return "TPanel"; }
+};

@@ -1,0 +1,209 @@
+#include "controls/WinControl.h"
+
+#include <algorithm>
+
+#include "controls/Form.h"
+#include "runtime/Application.h"
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    // Child controls go with their parent window, whoever owns them.
+    while (!FControls.empty()) delete FControls.back();
+}
+
+void TWinControl::InsertControl(TControl* c) {
+    FControls.push_back(c);
+    c->FParent = this;
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
+    c->FParent = nullptr;
+    if (Application) Application->ControlRemoved(c);
+}
+
+void TWinControl::HandleNeeded() {
+    if (FHandleAllocated) return;
+    CreateWnd();
+}
+
+void TWinControl::CreateWnd() {
+    FHandleAllocated = true;
+    FAlignedWidth = ClientWidth();
+    FAlignedHeight = ClientHeight();
+    // A window that comes into existence learns its size once.
+    Perform(WM_SIZE, 0, 0);
+    for (size_t i = 0; i < FControls.size(); ++i)
+        if (FControls[i]->IsWindowed()) static_cast<TWinControl*>(FControls[i])->HandleNeeded();
+}
+
+void TWinControl::BoundsChanged(const TRect& oldBounds) {
+    if (FHandleAllocated && (oldBounds.Width() != Width() || oldBounds.Height() != Height()))
+        Perform(WM_SIZE, 0, 0);
+}
+
+void TWinControl::SetTabOrder(int v) { FTabOrder = v; }
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return true;
+}
+
+bool TWinControl::Focused() const { return Application && Application->FocusedControl() == this; }
+
+void TWinControl::SetFocus() {
+    if (Application) Application->SetFocusedControl(this);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* c : FControls)
+        if (c->IsWindowed()) list.push_back(static_cast<TWinControl*>(c));
+    std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
+        const int ta = a->FTabOrder < 0 ? INT32_MAX : a->FTabOrder;
+        const int tb = b->FTabOrder < 0 ? INT32_MAX : b->FTabOrder;
+        return ta < tb;
+    });
+    return list;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive) const {
+    auto hit = [&](TControl* c) {
+        if (!c->Visible() || (!allowDisabled && !c->Enabled())) return false;
+        return c->BoundsRect().Contains(p);
+    };
+    // Windowed children lie above windowless ones.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+            TControl* c = *it;
+            if (c->IsWindowed() != (pass == 0) || !hit(c)) continue;
+            if (recursive && c->IsWindowed()) {
+                const TPoint q = Point(p.x - c->Left(), p.y - c->Top());
+                if (TControl* inner = static_cast<TWinControl*>(c)->ControlAtPos(q, allowDisabled, true))
+                    return inner;
+            }
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void TWinControl::WndProc(TMessage& msg) {
+    switch (msg.Msg) {
+        case WM_SIZE: WMSize(msg); return;
+        case WM_SETREDRAW: WMSetRedraw(msg); return;
+        case WM_SETFOCUS: WMSetFocus(msg); return;
+        case WM_KILLFOCUS: WMKillFocus(msg); return;
+        case WM_KEYDOWN: WMKeyDown(msg); return;
+        default: TControl::WndProc(msg);
+    }
+}
+
+void TWinControl::WMSize(TMessage&) {
+    AlignControls();
+    Resize();
+}
+
+void TWinControl::WMSetRedraw(TMessage& msg) { FRedraw = msg.WParam != 0; }
+
+void TWinControl::WMSetFocus(TMessage&) {
+    Invalidate();
+    OnEnter(this);
+}
+
+void TWinControl::WMKillFocus(TMessage&) {
+    Invalidate();
+    OnExit(this);
+}
+
+void TWinControl::WMKeyDown(TMessage& msg) {
+    auto key = static_cast<uint16_t>(msg.WParam);
+    KeyDown(key, static_cast<TShiftState>(msg.LParam));
+    msg.Result = key == 0 ? 1 : 0;
+}
+
+void TWinControl::KeyDown(uint16_t& key, TShiftState shift) { OnKeyDown(this, key, shift); }
+
+void TWinControl::AlignControls() {
+    const TRect client = ClientRect();
+    const int dw = FAlignedWidth < 0 ? 0 : client.Width() - FAlignedWidth;
+    const int dh = FAlignedHeight < 0 ? 0 : client.Height() - FAlignedHeight;
+    FAlignedWidth = client.Width();
+    FAlignedHeight = client.Height();
+    TRect rest = client;
+    // Copy: a child's size handling may add or remove controls.
+    const std::vector<TControl*> controls = FControls;
+    for (TControl* c : controls) {
+        if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+        switch (c->Align()) {
+            case alTop:
+                c->SetBounds(rest.Left, rest.Top, rest.Width(), c->Height());
+                rest.Top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(rest.Left, rest.Bottom - c->Height(), rest.Width(), c->Height());
+                rest.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(rest.Left, rest.Top, c->Width(), rest.Height());
+                rest.Left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(rest.Right - c->Width(), rest.Top, c->Width(), rest.Height());
+                rest.Right -= c->Width();
+                break;
+            case alClient:
+                c->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
+                break;
+            case alNone: {
+                if (dw == 0 && dh == 0) break;
+                const TAnchors a = c->Anchors();
+                int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
+                if (a & akRight) {
+                    if (a & akLeft)
+                        w += dw;
+                    else
+                        l += dw;
+                }
+                if (a & akBottom) {
+                    if (a & akTop)
+                        h += dh;
+                    else
+                        t += dh;
+                }
+                c->SetBounds(l, t, w, h);
+                break;
+            }
+        }
+    }
+}
+
+void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
+    const TPoint origin = WindowOrigin();
+    TRect mine = ClientRect();
+    OffsetRect(mine, origin.x, origin.y);
+    TRect area;
+    if (!IntersectRect(area, clip, mine)) return;
+    try {
+        PaintTo(surface, origin, area);
+    } catch (const std::exception& e) {
+        if (Application) Application->HandleException(e);
+    }
+    const std::vector<TControl*> controls = FControls;
+    for (TControl* c : controls) {
+        if (c->IsWindowed() || !c->Visible()) continue;
+        TRect r = c->BoundsRect();
+        OffsetRect(r, origin.x, origin.y);
+        TRect cr;
+        if (!IntersectRect(cr, r, area)) continue;
+        try {
+            c->PaintTo(surface, Point(r.Left, r.Top), cr);
+        } catch (const std::exception& e) {
+            if (Application) Application->HandleException(e);
+        }
+    }
+    for (TControl* c : controls)
+        if (c->IsWindowed() && c->Visible()) static_cast<TWinControl*>(c)->PaintTree(surface, area);
+}

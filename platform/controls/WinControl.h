@@ -1,0 +1,76 @@
+#pragma once
+#include <vector>
+
+#include "controls/Control.h"
+
+// A control with a window of its own: it holds child controls, receives
+// WM_SIZE once its window exists, can take the keyboard focus, and honours
+// WM_SETREDRAW.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+    const char* ClassName() const override { return "TWinControl"; }
+
+    bool IsWindowed() const override { return true; }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int i) const { return FControls[static_cast<size_t>(i)]; }
+
+    // The window exists once the control sits in a parent chain that ends
+    // in a form whose window has been created.
+    bool HandleAllocated() const { return FHandleAllocated; }
+    void HandleNeeded();
+
+    bool RedrawEnabled() const { return FRedraw; }
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int v);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool v) { FTabStop = v; }
+    bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+    // Children in tab order.
+    std::vector<TWinControl*> TabList() const;
+
+    // The innermost control at a client point: windowed children above
+    // windowless ones, later ones above earlier ones. Disabled controls are
+    // skipped unless allowDisabled.
+    TControl* ControlAtPos(TPoint p, bool allowDisabled, bool recursive) const;
+
+    void WndProc(TMessage& msg) override;
+    virtual void WMSize(TMessage& msg);
+    virtual void WMSetRedraw(TMessage& msg);
+    virtual void WMSetFocus(TMessage& msg);
+    virtual void WMKillFocus(TMessage& msg);
+    virtual void WMKeyDown(TMessage& msg);
+
+    TKeyEvent OnKeyDown;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    // Painting pass over this window and its children, clipped to `clip`
+    // (window coordinates).
+    void PaintTree(Surface& surface, const TRect& clip);
+
+protected:
+    virtual void KeyDown(uint16_t& key, TShiftState shift);
+    // Lays out aligned and anchored children after a size change.
+    virtual void AlignControls();
+    virtual void CreateWnd();
+    void BoundsChanged(const TRect& oldBounds) override;
+
+private:
+    friend class TControl;
+    void InsertControl(TControl* c);
+    void RemoveControl(TControl* c);
+
+    std::vector<TControl*> FControls;
+    bool FHandleAllocated = false;
+    bool FRedraw = true;
+    bool FTabStop = false;
+    int FTabOrder = -1;
+    int FAlignedWidth = -1;
+    int FAlignedHeight = -1;
+};

@@ -1,0 +1,99 @@
+#include "core/Component.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* owner) {
+    if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    FComponentState |= csDestroying;
+    // Tell everyone watching us, then stop watching others.
+    std::vector<TComponent*> notifies;
+    notifies.swap(FFreeNotifies);
+    for (TComponent* c : notifies) {
+        auto& back = c->FFreeNotifies;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        c->Notification(this, opRemove);
+    }
+    DestroyComponents();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* c = FComponents.back();
+        // The child's destructor removes it from our list.
+        delete c;
+    }
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (TComponent* c : FComponents)
+        if (c->FName.size() == name.size() &&
+            std::equal(name.begin(), name.end(), c->FName.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                   std::tolower(static_cast<unsigned char>(b)); }))
+            return c;
+    return nullptr;
+}
+
+void TComponent::SetDesigning(bool on) {
+    if (on)
+        FComponentState |= csDesigning;
+    else
+        FComponentState &= static_cast<TComponentState>(~csDesigning);
+    for (TComponent* c : FComponents) c->SetDesigning(on);
+}
+
+void TComponent::SetLoading(bool on) {
+    if (on)
+        FComponentState |= csLoading;
+    else
+        FComponentState &= static_cast<TComponentState>(~csLoading);
+}
+
+void TComponent::FreeNotification(TComponent* other) {
+    if (!other || other == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), other) == FFreeNotifies.end())
+        FFreeNotifies.push_back(other);
+    if (std::find(other->FFreeNotifies.begin(), other->FFreeNotifies.end(), this) ==
+        other->FFreeNotifies.end())
+        other->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other) {
+    if (!other) return;
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), other),
+                        FFreeNotifies.end());
+    other->FFreeNotifies.erase(
+        std::remove(other->FFreeNotifies.begin(), other->FFreeNotifies.end(), this),
+        other->FFreeNotifies.end());
+}
+
+void TComponent::ChangeOwner(TComponent* newOwner) {
+    if (newOwner == FOwner) return;
+    if (FOwner) FOwner->RemoveComponent(this);
+    if (newOwner) newOwner->InsertComponent(this);
+}
+
+void TComponent::Notification(TComponent* c, TOperation op) {
+    if (op == opRemove) {
+        // A component we own being destroyed is removed by RemoveComponent;
+        // nothing else to do at this level.
+    }
+    (void)c;
+}
+
+void TComponent::InsertComponent(TComponent* c) {
+    FComponents.push_back(c);
+    c->FOwner = this;
+    Notification(c, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* c) {
+    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), c), FComponents.end());
+    c->FOwner = nullptr;
+    Notification(c, opRemove);
+}

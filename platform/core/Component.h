@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Events.h"
+
+using TComponentState = uint8_t;
+enum : TComponentState {
+    csLoading = 1 << 0,
+    csDesigning = 1 << 1,
+    csDestroying = 1 << 2,
+    csReading = 1 << 3,
+};
+
+enum TOperation : uint8_t { opInsert, opRemove };
+
+// Base of everything that lives in a form: an owner that frees it, a name,
+// and free notification for references that may outlive their target.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return FOwner; }
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& name) { FName = name; }
+    intptr_t Tag() const { return FTag; }
+    void SetTag(intptr_t tag) { FTag = tag; }
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int i) const { return FComponents[static_cast<size_t>(i)]; }
+    TComponent* FindComponent(const std::string& name) const;
+
+    TComponentState ComponentState() const { return FComponentState; }
+    void SetDesigning(bool on);
+    // Loading state is set by the description reader around applying values.
+    void SetLoading(bool on);
+    virtual void Loaded() {}
+
+    // Ask `other` to tell this component (through Notification) when it dies.
+    void FreeNotification(TComponent* other);
+    void RemoveFreeNotification(TComponent* other);
+
+    // Moves this component to another owner's list (the reader uses it).
+    void ChangeOwner(TComponent* newOwner);
+
+    // The class name as a stored description writes it.
+    virtual const char* ClassName() const { return "TComponent"; }
+
+protected:
+    // Called on the owner for inserted/removed children, and on every
+    // component registered through FreeNotification when `c` is destroyed.
+    virtual void Notification(TComponent* c, TOperation op);
+    // Destroys owned components; descendants that must free owned objects in
+    // a particular order may call it early in their destructors.
+    void DestroyComponents();
+
+private:
+    void InsertComponent(TComponent* c);
+    void RemoveComponent(TComponent* c);
+
+    TComponent* FOwner = nullptr;
+    std::string FName;
+    intptr_t FTag = 0;
+    TComponentState FComponentState = 0;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+};
+

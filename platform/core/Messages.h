@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+
+// A message as the controls' dispatch sees it: an id, two parameters and a
+// result. Perform delivers one synchronously.
+struct TMessage {
+    uint32_t Msg = 0;
+    intptr_t WParam = 0;
+    intptr_t LParam = 0;
+    intptr_t Result = 0;
+};
+
+constexpr uint32_t WM_NULL = 0x0000;
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_SETFOCUS = 0x0007;
+constexpr uint32_t WM_KILLFOCUS = 0x0008;
+constexpr uint32_t WM_SETREDRAW = 0x000B;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_TIMER = 0x0113;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr uint32_t WM_MBUTTONUP = 0x0208;
+
+constexpr uint32_t CM_BASE = 0xB000;
+constexpr uint32_t CM_ENABLEDCHANGED = CM_BASE + 3;
+constexpr uint32_t CM_FONTCHANGED = CM_BASE + 5;
+constexpr uint32_t CM_COLORCHANGED = CM_BASE + 6;
+constexpr uint32_t CM_VISIBLECHANGED = CM_BASE + 8;
+constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
+constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
+constexpr uint32_t CM_TEXTCHANGED = CM_BASE + 18;
+constexpr uint32_t CM_PARENTFONTCHANGED = CM_BASE + 9;
+constexpr uint32_t CM_PARENTCOLORCHANGED = CM_BASE + 10;
+
+// Mouse messages carry the client point in LParam, packed as two signed
+// 16-bit halves would lose range, so we keep full 32-bit coordinates.
+inline intptr_t PackPoint(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32) |
+                                 static_cast<uint32_t>(x));
+}
+inline int32_t PointX(intptr_t lp) { return static_cast<int32_t>(static_cast<uint64_t>(lp) & 0xFFFFFFFFu); }
+inline int32_t PointY(intptr_t lp) { return static_cast<int32_t>(static_cast<uint64_t>(lp) >> 32); }
+
+// Virtual key codes used by the standard controls.
+constexpr uint16_t VK_BACK = 0x08;
+constexpr uint16_t VK_TAB = 0x09;
+constexpr uint16_t VK_RETURN = 0x0D;
+constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_SPACE = 0x20;
+constexpr uint16_t VK_PRIOR = 0x21;
+constexpr uint16_t VK_NEXT = 0x22;
+constexpr uint16_t VK_END = 0x23;
+constexpr uint16_t VK_HOME = 0x24;
+constexpr uint16_t VK_LEFT = 0x25;
+constexpr uint16_t VK_UP = 0x26;
+constexpr uint16_t VK_RIGHT = 0x27;
+constexpr uint16_t VK_DOWN = 0x28;
+constexpr uint16_t VK_F4 = 0x73;

@@ -1,0 +1,95 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+// Plain geometry records. Right and Bottom are exclusive, as the components'
+// arithmetic expects.
+struct TPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool Contains(TPoint p) const { return p.x >= Left && p.x < Right && p.y >= Top && p.y < Bottom; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
+inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
+inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, l + w, t + h}; }
+
+// Returns false (and an empty dst) when the rectangles do not overlap.
+inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
+    dst = TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom)};
+    if (dst.IsEmpty()) {
+        dst = TRect{};
+        return false;
+    }
+    return true;
+}
+
+inline TRect UnionRect(const TRect& a, const TRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                 std::max(a.Bottom, b.Bottom)};
+}
+
+// Plain 32-bit wrap-around arithmetic, like the OS call it stands in for.
+inline bool InflateRect(TRect& r, int32_t dx, int32_t dy) {
+    r.Left = static_cast<int32_t>(static_cast<uint32_t>(r.Left) - static_cast<uint32_t>(dx));
+    r.Top = static_cast<int32_t>(static_cast<uint32_t>(r.Top) - static_cast<uint32_t>(dy));
+    r.Right = static_cast<int32_t>(static_cast<uint32_t>(r.Right) + static_cast<uint32_t>(dx));
+    r.Bottom = static_cast<int32_t>(static_cast<uint32_t>(r.Bottom) + static_cast<uint32_t>(dy));
+    return true;
+}
+
+inline void OffsetRect(TRect& r, int32_t dx, int32_t dy) {
+    r.Left += dx;
+    r.Right += dx;
+    r.Top += dy;
+    r.Bottom += dy;
+}
+
+// Mouse buttons and shift state.
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+using TShiftState = uint8_t;
+enum : TShiftState {
+    ssShift = 1 << 0,
+    ssAlt = 1 << 1,
+    ssCtrl = 1 << 2,
+    ssLeft = 1 << 3,
+    ssRight = 1 << 4,
+    ssMiddle = 1 << 5,
+};
+
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crSizeAll = -22;
+constexpr TCursor crHandPoint = -21;
+
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+using TAnchors = uint8_t;
+enum : TAnchors { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "core/Events.h"
+#include "graphics/Canvas.h"
+#include "graphics/Resources.h"
+#include "graphics/Surface.h"
+
+// A device-independent bitmap held as a 32-bit surface, with a canvas on it.
+class TBitmap : public TObject {
+public:
+    TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return FSurface.Width; }
+    int Height() const { return FSurface.Height; }
+    void SetSize(int w, int h);
+    TCanvas* Canvas() { return &FCanvas; }
+    const Surface& Pixels() const { return FSurface; }
+    Surface& Pixels() { return FSurface; }
+
+    // Reads a bitmap resource: a DIB without file header (BITMAPINFOHEADER,
+    // palette, pixels). Throws EResNotFound for a missing resource and
+    // EInvalidGraphic for malformed data.
+    void LoadFromResourceName(HINSTANCE instance, const std::string& name);
+    // Reads a DIB (info header first) or a whole .bmp file (with "BM").
+    void LoadFromMemory(const unsigned char* data, std::size_t size);
+
+private:
+    void Reattach();
+
+    Surface FSurface;
+    TCanvas FCanvas;
+};

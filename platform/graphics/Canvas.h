@@ -1,0 +1,117 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/Types.h"
+#include "graphics/Color.h"
+#include "graphics/Font.h"
+#include "graphics/Surface.h"
+
+enum TBrushStyle : uint8_t { bsSolid, bsClear };
+
+class TBrush {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor c) {
+        FColor = c;
+        FStyle = bsSolid;
+    }
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle s) { FStyle = s; }
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+class TPen {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor c) { FColor = c; }
+    int Width() const { return FWidth; }
+    void SetWidth(int w) { FWidth = w < 1 ? 1 : w; }
+
+private:
+    TColor FColor = clBlack;
+    int FWidth = 1;
+};
+
+class TCanvas;
+using HDC = TCanvas*;
+
+// A view onto a surface: drawing coordinates are the owner's client
+// coordinates; Origin maps them onto the surface, and nothing outside the
+// clip (in surface coordinates) is touched. A canvas with no surface draws
+// nothing but still measures text.
+class TCanvas {
+public:
+    TCanvas() = default;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    void Attach(Surface* surface, TPoint origin, const TRect& clip);
+    void Detach();
+    Surface* Target() const { return FSurface; }
+    TPoint Origin() const { return FOrigin; }
+    // The clip in the canvas's own coordinates.
+    TRect ClipRect() const;
+    // Shrinks the clip to r (canvas coordinates); returns the previous clip
+    // (surface coordinates) for RestoreClip.
+    TRect IntersectClip(const TRect& r);
+    void RestoreClip(const TRect& surfaceClip) { FClip = surfaceClip; }
+
+    TBrush* Brush() { return &FBrush; }
+    TPen* Pen() { return &FPen; }
+    TFont* Font() { return &FFont; }
+    HDC Handle() { return this; }
+
+    void FillRect(const TRect& r);
+    // Solid rectangle in an explicit colour, ignoring the brush.
+    void FillSolid(const TRect& r, TColor c);
+    void MoveTo(int x, int y) { FPenPos = Point(x, y); }
+    // Horizontal and vertical lines only, which is all the platform needs.
+    void LineTo(int x, int y);
+    TColor Pixels(int x, int y) const;
+    void SetPixels(int x, int y, TColor c);
+
+    int TextHeight(std::string_view text);
+    int TextWidth(std::string_view text);
+    void TextOut(int x, int y, std::string_view text);
+    // Text clipped to r (canvas coordinates).
+    void TextRect(const TRect& r, int x, int y, std::string_view text);
+
+    // Copies a surface region (or, with a mask, only the pixels whose mask
+    // byte is non-zero) with its top-left corner at (x, y).
+    void Draw(int x, int y, const Surface& src, const TRect& srcRect, const uint8_t* mask = nullptr,
+              int maskStride = 0);
+
+private:
+    Surface* FSurface = nullptr;
+    TPoint FOrigin;
+    TRect FClip;
+    TPoint FPenPos;
+    TBrush FBrush;
+    TPen FPen;
+    TFont FFont;
+};
+
+// Draws `width` nested one-pixel outlines inside rect, top and left edges in
+// topColor, bottom and right in bottomColor, then shrinks rect by width.
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+
+// Text drawing with the OS call's name and flags.
+constexpr unsigned DT_LEFT = 0x0000;
+constexpr unsigned DT_CENTER = 0x0001;
+constexpr unsigned DT_RIGHT = 0x0002;
+constexpr unsigned DT_VCENTER = 0x0004;
+constexpr unsigned DT_BOTTOM = 0x0008;
+constexpr unsigned DT_WORDBREAK = 0x0010;
+constexpr unsigned DT_SINGLELINE = 0x0020;
+constexpr unsigned DT_NOCLIP = 0x0100;
+constexpr unsigned DT_CALCRECT = 0x0400;
+constexpr unsigned DT_NOPREFIX = 0x0800;
+
+// Draws text into rect with the canvas's font and font colour, background
+// left as it is when the brush is clear (filled with the brush otherwise).
+// length -1 means up to the terminating zero. Returns the height of the text.
+int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);

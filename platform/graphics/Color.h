@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+
+// 0x00BBGGRR for RGB values; system colours have the top byte 0xFF and the
+// system colour index in the low byte, resolved through one palette.
+using TColor = int32_t;
+
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<TColor>(static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
+                               (static_cast<uint32_t>(b) << 16));
+}
+
+constexpr TColor SysColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<uint32_t>(index)); }
+
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+
+constexpr TColor clWindow = SysColor(COLOR_WINDOW);
+constexpr TColor clWindowText = SysColor(COLOR_WINDOWTEXT);
+constexpr TColor clHighlight = SysColor(COLOR_HIGHLIGHT);
+constexpr TColor clHighlightText = SysColor(COLOR_HIGHLIGHTTEXT);
+constexpr TColor clBtnFace = SysColor(COLOR_BTNFACE);
+constexpr TColor clBtnShadow = SysColor(COLOR_BTNSHADOW);
+constexpr TColor clGrayText = SysColor(COLOR_GRAYTEXT);
+constexpr TColor clBtnText = SysColor(COLOR_BTNTEXT);
+constexpr TColor clBtnHighlight = SysColor(COLOR_BTNHIGHLIGHT);
+constexpr TColor cl3DDkShadow = SysColor(COLOR_3DDKSHADOW);
+constexpr TColor cl3DLight = SysColor(COLOR_3DLIGHT);
+
+constexpr TColor clBlack = RGB(0, 0, 0);
+constexpr TColor clMaroon = RGB(128, 0, 0);
+constexpr TColor clGreen = RGB(0, 128, 0);
+constexpr TColor clOlive = RGB(128, 128, 0);
+constexpr TColor clNavy = RGB(0, 0, 128);
+constexpr TColor clPurple = RGB(128, 0, 128);
+constexpr TColor clTeal = RGB(0, 128, 128);
+constexpr TColor clGray = RGB(128, 128, 128);
+constexpr TColor clSilver = RGB(192, 192, 192);
+constexpr TColor clRed = RGB(255, 0, 0);
+constexpr TColor clLime = RGB(0, 255, 0);
+constexpr TColor clYellow = RGB(255, 255, 0);
+constexpr TColor clBlue = RGB(0, 0, 255);
+constexpr TColor clFuchsia = RGB(255, 0, 255);
+constexpr TColor clAqua = RGB(0, 255, 255);
+constexpr TColor clWhite = RGB(255, 255, 255);
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+// Resolves system colours; the result is 0x00BBGGRR.
+TColor ColorToRGB(TColor c);
+
+// Surface pixels are 0xAARRGGBB with alpha 0xFF.
+uint32_t ColorToPixel(TColor c);
+TColor PixelToColor(uint32_t px);
+
+// Named colours as a stored description writes them ("clLime"); empty when
+// the colour has no name.
+const char* ColorToIdent(TColor c);
+bool IdentToColor(const char* ident, TColor& out);

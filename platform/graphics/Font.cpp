@@ -1,0 +1,79 @@
+#include "graphics/Font.h"
+
+#include "graphics/FontEngine.h"
+
+TFont::TFont() = default;
+
+TFont::TFont(const TFont& other) : TObject() { Assign(other); }
+
+TFont& TFont::operator=(const TFont& other) {
+    if (this != &other) Assign(other);
+    return *this;
+}
+
+void TFont::Assign(const TFont& other) {
+    if (&other == this) return;
+    const bool faceSame = FName == other.FName && FHeight == other.FHeight && FStyle == other.FStyle &&
+                          FPixelsPerInch == other.FPixelsPerInch;
+    FName = other.FName;
+    FHeight = other.FHeight;
+    FStyle = other.FStyle;
+    FColor = other.FColor;
+    FCharset = other.FCharset;
+    FPixelsPerInch = other.FPixelsPerInch;
+    if (faceSame) {
+        if (!FFace) FFace = other.FFace;
+    } else {
+        FFace = other.FFace;
+    }
+    if (OnChange) OnChange(this);
+}
+
+void TFont::SetName(const std::string& v) {
+    FName = v;
+    FFace = nullptr;
+    Changed();
+}
+
+void TFont::SetHeight(int v) {
+    FHeight = v;
+    FFace = nullptr;
+    Changed();
+}
+
+int TFont::Size() const {
+    // Size in points from the character height, rounded like MulDiv.
+    const long long num = -static_cast<long long>(FHeight) * 72;
+    const long long q = (num >= 0 ? num + FPixelsPerInch / 2 : num - FPixelsPerInch / 2) / FPixelsPerInch;
+    return static_cast<int>(q);
+}
+
+void TFont::SetSize(int points) {
+    const long long num = -static_cast<long long>(points) * FPixelsPerInch;
+    SetHeight(static_cast<int>((num >= 0 ? num + 36 : num - 36) / 72));
+}
+
+void TFont::SetStyle(TFontStyles v) {
+    FStyle = v;
+    FFace = nullptr;
+    Changed();
+}
+
+void TFont::SetColor(TColor v) {
+    FColor = v;
+    Changed();
+}
+
+void TFont::SetCharset(TFontCharset v) {
+    FCharset = v;
+    Changed();
+}
+
+const FontFace& TFont::Face() const {
+    if (!FFace) FFace = &ResolveFontFace(FName, FHeight, FStyle, FPixelsPerInch);
+    return *FFace;
+}
+
+void TFont::Changed() {
+    if (OnChange) OnChange(this);
+}

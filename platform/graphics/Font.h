@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/Events.h"
+#include "graphics/Color.h"
+
+using TFontStyles = uint8_t;
+enum : TFontStyles { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+using TFontCharset = uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+
+class FontFace;
+
+// A logical font. Height < 0 is the character height in pixels (without
+// internal leading), Height > 0 the cell height; Size is in points at the
+// font's PixelsPerInch.
+class TFont : public TObject {
+public:
+    TFont();
+    TFont(const TFont& other);
+    TFont& operator=(const TFont& other);
+
+    // Copies every attribute and raises OnChange once.
+    void Assign(const TFont& other);
+
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& v);
+    int Height() const { return FHeight; }
+    void SetHeight(int v);
+    int Size() const;
+    void SetSize(int points);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles v);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor v);
+    TFontCharset Charset() const { return FCharset; }
+    void SetCharset(TFontCharset v);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int v) { FPixelsPerInch = v > 0 ? v : 96; }
+
+    bool SameAs(const TFont& o) const {
+        return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor &&
+               FCharset == o.FCharset;
+    }
+
+    // The resolved face; looked up once per change of name, height or style.
+    const FontFace& Face() const;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+
+    std::string FName = "MS Sans Serif";
+    int FHeight = -11;
+    TFontStyles FStyle = 0;
+    TColor FColor = clWindowText;
+    TFontCharset FCharset = DEFAULT_CHARSET;
+    int FPixelsPerInch = 96;
+    mutable const FontFace* FFace = nullptr;
+};

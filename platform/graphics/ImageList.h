@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/Component.h"
+#include "graphics/Canvas.h"
+#include "graphics/Surface.h"
+
+class TBitmap;
+
+// A list of same-sized images, each with a one-bit mask, drawn masked.
+// Components that refer to a list call FreeNotification on it so that they
+// are told (Notification with opRemove) when it is destroyed.
+class TImageList : public TComponent {
+public:
+    explicit TImageList(TComponent* owner);
+    // The list with an image size (CreateSize); owner may be null.
+    TImageList(TComponent* owner, int width, int height);
+    static TImageList* CreateSize(int width, int height) { return new TImageList(nullptr, width, height); }
+    const char* ClassName() const override { return "TImageList"; }
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    // Changing the size clears the list.
+    void SetWidth(int w);
+    void SetHeight(int h);
+    int Count() const { return static_cast<int>(FImages.size()); }
+    int AllocBy() const { return FAllocBy; }
+    void SetAllocBy(int v) { FAllocBy = v; }
+
+    // Adds the bitmap's images (one per Width-wide strip); pixels of
+    // maskColor become transparent. Returns the index of the first one.
+    int AddMasked(TBitmap* image, TColor maskColor);
+    // Adds one image from raw data: pixels (0xAARRGGBB, Width x Height) and a
+    // mask (non-zero = opaque). Returns its index.
+    int AddImage(const Surface& pixels, const std::vector<uint8_t>& mask);
+    void Clear();
+
+    // Draws image `index` with its top-left corner at (x, y); only opaque
+    // pixels are drawn. An index out of range draws nothing.
+    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true) const;
+
+    const Surface& ImagePixels(int index) const { return FImages[static_cast<size_t>(index)].Pixels; }
+    const std::vector<uint8_t>& ImageMask(int index) const { return FImages[static_cast<size_t>(index)].Mask; }
+
+private:
+    struct Image {
+        Surface Pixels;
+        std::vector<uint8_t> Mask;
+    };
+    int FWidth = 16;
+    int FHeight = 16;
+    int FAllocBy = 4;
+    std::vector<Image> FImages;
+};

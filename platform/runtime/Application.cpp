@@ -1,0 +1,337 @@
+#include "runtime/Application.h"
+
+#include <algorithm>
+
+#include "controls/Form.h"
+#include "runtime/Screen.h"
+#include "runtime/Timer.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(std::unique_ptr<IBackend> backend)
+    : TComponent(nullptr), FBackend(std::move(backend)) {
+    Application = this;
+    Screen->SetCursor(crDefault);
+}
+
+TApplication::~TApplication() {
+    // Forms and everything else the application owns go while the backend
+    // and the global are still there.
+    DestroyComponents();
+    FTimers.clear();
+    Screen->SetCursor(crDefault);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Run() {
+    if (FMainForm) {
+        try {
+            FMainForm->ShowForm();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+    }
+    while (!FTerminated) {
+        ProcessMessages();
+        if (FTerminated) break;
+        int64_t timeout = -1;
+        if (auto due = NextTimerDue()) {
+            const uint64_t now = FBackend->NowMs();
+            timeout = *due > now ? static_cast<int64_t>(*due - now) : 0;
+        }
+        BackendEvent ev;
+        if (FBackend->WaitEvent(ev, timeout)) HandleEvent(ev);
+    }
+}
+
+void TApplication::ProcessMessages() {
+    // Each pass: input, posted work, timers, paint, idle. Repeat while
+    // something happened, bounded so a busy timer cannot starve the caller.
+    for (int pass = 0; pass < 64 && !FTerminated; ++pass) {
+        bool did = false;
+        BackendEvent ev;
+        while (FBackend->PollEvent(ev)) {
+            HandleEvent(ev);
+            did = true;
+        }
+        if (!FPosted.empty()) {
+            RunPosted();
+            did = true;
+        }
+        if (FireDueTimers()) did = true;
+        if (PaintForms()) did = true;
+        if (MouseIdle()) did = true;
+        if (!did) break;
+    }
+}
+
+void TApplication::RunPosted() {
+    std::vector<std::function<void()>> work;
+    work.swap(FPosted);
+    for (auto& w : work) {
+        try {
+            w();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+    }
+}
+
+void TApplication::HandleEvent(const BackendEvent& ev) {
+    try {
+        switch (ev.Type) {
+            case BackendEvent::MouseMove:
+            case BackendEvent::MouseDown:
+            case BackendEvent::MouseUp:
+            case BackendEvent::MouseLeaveWindow: MouseEvent(ev); break;
+            case BackendEvent::KeyDown:
+            case BackendEvent::KeyUp: KeyEvent(ev); break;
+            case BackendEvent::CloseRequest:
+                if (TForm* f = FormOfWindow(ev.Window)) f->Close();
+                break;
+            case BackendEvent::Resized:
+                if (TForm* f = FormOfWindow(ev.Window)) f->WindowResized(ev.Width, ev.Height);
+                break;
+            case BackendEvent::Exposed:
+                if (TForm* f = FormOfWindow(ev.Window)) f->InvalidateWindowRect(f->ClientRect());
+                break;
+            case BackendEvent::Quit: Terminate(); break;
+            case BackendEvent::None: break;
+        }
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
+}
+
+TForm* TApplication::FormOfWindow(WindowId w) const {
+    for (TForm* f : FForms)
+        if (f->Window() == w && w != kNoWindow) return f;
+    return nullptr;
+}
+
+TControl* TApplication::ControlUnderPointer(bool allowDisabled) const {
+    if (!FPointerForm || !FPointerForm->Visible()) return nullptr;
+    if (!FPointerForm->ClientRect().Contains(FPointerPos)) return nullptr;
+    if (TControl* c = FPointerForm->ControlAtPos(FPointerPos, allowDisabled, true)) return c;
+    return FPointerForm;
+}
+
+static uint32_t DownMessage(TMouseButton b) {
+    return b == mbLeft ? WM_LBUTTONDOWN : b == mbRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+}
+static uint32_t UpMessage(TMouseButton b) {
+    return b == mbLeft ? WM_LBUTTONUP : b == mbRight ? WM_RBUTTONUP : WM_MBUTTONUP;
+}
+static uint8_t ButtonBit(TMouseButton b) {
+    return b == mbLeft ? ssLeft : b == mbRight ? ssRight : ssMiddle;
+}
+
+void TApplication::MouseEvent(const BackendEvent& ev) {
+    if (ev.Type == BackendEvent::MouseLeaveWindow) {
+        if (FormOfWindow(ev.Window) == FPointerForm && !FCaptureControl) FPointerForm = nullptr;
+        return;
+    }
+    TForm* form = FormOfWindow(ev.Window);
+    if (!form) return;
+    FPointerForm = form;
+    FPointerPos = Point(ev.X, ev.Y);
+    if (InputFilter && InputFilter(ev)) return;
+
+    TControl* target = FCaptureControl;
+    if (!target) target = ControlUnderPointer(false);
+    if (!target) return;
+    const TPoint o = target->WindowOrigin();
+    const intptr_t lp = PackPoint(ev.X - o.x, ev.Y - o.y);
+
+    switch (ev.Type) {
+        case BackendEvent::MouseMove: {
+            const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
+            target->Perform(WM_MOUSEMOVE, wp, lp);
+            CursorChanged();
+            break;
+        }
+        case BackendEvent::MouseDown: {
+            FButtons |= ButtonBit(ev.Button);
+            // A press moves the focus to the windowed control under it.
+            for (TControl* c = target; c; c = c->Parent()) {
+                auto* w = dynamic_cast<TWinControl*>(c);
+                if (w && w->TabStop() && w->CanFocus()) {
+                    SetFocusedControl(w);
+                    break;
+                }
+            }
+            // Windows capture the mouse while a button is held.
+            if (!FCaptureControl) SetCaptureControl(target);
+            const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
+            target->Perform(DownMessage(ev.Button), wp, lp);
+            break;
+        }
+        case BackendEvent::MouseUp: {
+            FButtons &= static_cast<uint8_t>(~ButtonBit(ev.Button));
+            const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
+            target->Perform(UpMessage(ev.Button), wp, lp);
+            if (FButtons == 0) SetCaptureControl(nullptr);
+            break;
+        }
+        default: break;
+    }
+}
+
+void TApplication::KeyEvent(const BackendEvent& ev) {
+    if (ev.Type != BackendEvent::KeyDown) return;
+    TForm* form = FormOfWindow(ev.Window);
+    if (!form) form = FMainForm;
+    if (!form) return;
+    if (InputFilter && InputFilter(ev)) return;
+    if (ev.Key == VK_F4 && (ev.Shift & ssAlt)) {
+        form->Close();
+        return;
+    }
+    if (ev.Key == VK_TAB) {
+        form->SelectNext(!(ev.Shift & ssShift));
+        return;
+    }
+    if (TWinControl* f = form->ActiveControl())
+        f->Perform(WM_KEYDOWN, ev.Key, ev.Shift);
+    else
+        form->Perform(WM_KEYDOWN, ev.Key, ev.Shift);
+}
+
+bool TApplication::PaintForms() {
+    bool did = false;
+    const std::vector<TForm*> forms = FForms;
+    for (TForm* f : forms) {
+        if (std::find(FForms.begin(), FForms.end(), f) == FForms.end()) continue;
+        if (f->HasDirty() && f->Visible() && f->Window() != kNoWindow) {
+            f->UpdateWindow();
+            did = true;
+        }
+    }
+    return did;
+}
+
+bool TApplication::MouseIdle() {
+    TControl* target = ControlUnderPointer(true);
+    if (FCaptureControl && target != FCaptureControl) target = nullptr;
+    if (target == FMouseControl) return false;
+    TControl* old = FMouseControl;
+    FMouseControl = target;
+    try {
+        if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
+        // The leave handler may have destroyed the new target.
+        if (target && FMouseControl == target) target->Perform(CM_MOUSEENTER, 0, 0);
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
+    CursorChanged();
+    return true;
+}
+
+void TApplication::HandleException(const std::exception& e) {
+    if (OnException) {
+        OnException(e);
+        return;
+    }
+    std::string msg = e.what();
+    if (!msg.empty() && msg.back() != '.') msg += '.';
+    FBackend->MessageBox(FTitle, msg);
+}
+
+void TApplication::SetTimer(TTimer* t, uint32_t intervalMs) {
+    KillTimer(t);
+    FTimers.push_back(TimerEntry{t, intervalMs, FBackend->NowMs() + intervalMs, FTimerSeq++});
+}
+
+void TApplication::KillTimer(TTimer* t) {
+    FTimers.erase(std::remove_if(FTimers.begin(), FTimers.end(), [t](const TimerEntry& e) { return e.Timer == t; }),
+                  FTimers.end());
+}
+
+std::optional<uint64_t> TApplication::NextTimerDue() const {
+    std::optional<uint64_t> best;
+    for (const TimerEntry& e : FTimers)
+        if (!best || e.Due < *best) best = e.Due;
+    return best;
+}
+
+bool TApplication::FireDueTimers() {
+    const uint64_t now = FBackend->NowMs();
+    // Collect first: a tick may start or stop timers, or destroy them.
+    struct Due {
+        TTimer* Timer;
+        uint64_t At;
+        uint64_t Seq;
+    };
+    Due due[32];
+    size_t n = 0;
+    for (const TimerEntry& e : FTimers)
+        if (e.Due <= now && n < std::size(due)) due[n++] = Due{e.Timer, e.Due, e.Seq};
+    if (n == 0) return false;
+    std::sort(due, due + n, [](const Due& a, const Due& b) { return a.At != b.At ? a.At < b.At : a.Seq < b.Seq; });
+    for (size_t i = 0; i < n; ++i) {
+        auto it = std::find_if(FTimers.begin(), FTimers.end(),
+                               [&](const TimerEntry& e) { return e.Timer == due[i].Timer && e.Seq == due[i].Seq; });
+        if (it == FTimers.end()) continue;  // killed or restarted by an earlier tick
+        // Keep the cadence; after a stall, skip the missed ticks.
+        it->Due += it->Interval;
+        if (it->Due <= now) it->Due = now + it->Interval;
+        try {
+            due[i].Timer->Tick();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+    }
+    return true;
+}
+
+void TApplication::SetCaptureControl(TControl* c) {
+    if (c == FCaptureControl) return;
+    FCaptureControl = c;
+    FBackend->CaptureMouse(c != nullptr);
+}
+
+TWinControl* TApplication::FocusedControl() const {
+    TForm* f = FMainForm;
+    if (FPointerForm) f = FPointerForm;
+    for (TForm* form : FForms)
+        if (form->ActiveControl()) return form->ActiveControl();
+    return f ? f->ActiveControl() : nullptr;
+}
+
+void TApplication::SetFocusedControl(TWinControl* c) {
+    if (!c) return;
+    if (TForm* f = c->ParentForm()) f->SetActiveControl(c);
+}
+
+void TApplication::FormCreated(TForm* f) {
+    FForms.push_back(f);
+    if (!FMainForm) FMainForm = f;
+}
+
+void TApplication::FormDestroying(TForm* f) {
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end());
+    if (FMainForm == f) FMainForm = nullptr;
+    if (FPointerForm == f) FPointerForm = nullptr;
+}
+
+void TApplication::ControlDestroying(TControl* c) {
+    ControlRemoved(c);
+}
+
+void TApplication::ControlRemoved(TControl* c) {
+    if (FCaptureControl == c) SetCaptureControl(nullptr);
+    if (FMouseControl == c) FMouseControl = nullptr;
+    for (TForm* f : FForms)
+        if (f->ActiveControl() == c) f->FActiveControl = nullptr;
+}
+
+void TApplication::CursorChanged() {
+    TCursor c = Screen->Cursor();
+    if (c == crDefault) {
+        if (TControl* under = ControlUnderPointer(true)) c = under->Cursor();
+    }
+    if (FCursorSet && c == FShownCursor) return;
+    FShownCursor = c;
+    FCursorSet = true;
+    FBackend->SetCursor(c);
+}

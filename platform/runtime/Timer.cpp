@@ -1,0 +1,39 @@
+#include "runtime/Timer.h"
+
+#include "runtime/Application.h"
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
+
+TTimer::~TTimer() {
+    if (FRegistered && Application) Application->KillTimer(this);
+}
+
+void TTimer::SetEnabled(bool v) {
+    if (v == FEnabled) return;
+    FEnabled = v;
+    Update();
+}
+
+void TTimer::SetInterval(uint32_t ms) {
+    if (ms == FInterval) return;
+    FInterval = ms;
+    Update();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent e) {
+    FOnTimer = std::move(e);
+    Update();
+}
+
+void TTimer::Update() {
+    if (FRegistered && Application) Application->KillTimer(this);
+    FRegistered = false;
+    if (FEnabled && FInterval != 0 && FOnTimer && Application) {
+        Application->SetTimer(this, FInterval);
+        FRegistered = true;
+    }
+}
+
+void TTimer::Tick() {
+    if (FOnTimer) FOnTimer(this);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "core/Component.h"
+#include "core/Events.h"
+
+// A window-message timer: ticks every Interval ms while Enabled, as
+// low-priority messages of the application's loop. Interval 0 never ticks.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+    const char* ClassName() const override { return "TTimer"; }
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool v);
+    uint32_t Interval() const { return FInterval; }
+    void SetInterval(uint32_t ms);
+    const TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(TNotifyEvent e);
+
+    // Called by the application when the timer is due.
+    void Tick();
+
+private:
+    void Update();
+
+    bool FEnabled = true;
+    uint32_t FInterval = 1000;
+    TNotifyEvent FOnTimer;
+    bool FRegistered = false;
+};
