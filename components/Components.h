@@ -1,2 +1,5 @@
 #pragma once
 // The component family: include this to get all four.
+#include "SPanel.h"
+#include "Images.h"
+#include "ImButton.h"

@@ -1,6 +1,7 @@
 #include "controls/Control.h"
 
 #include "core/Exceptions.h"
+#include "core/Published.h"
 
 #include "controls/Form.h"
 #include "controls/WinControl.h"
@@ -306,3 +307,34 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     OnMouseUp(this, button, shift, x, y);
 }
 void TControl::Click() { OnClick(this); }
+
+const TClassInfo& TControl::StaticClassInfo() {
+    // Every control publishes its place, cursor and hint; the rest is
+    // declared here and published by the classes that want it.
+    static const TClassInfo info(
+        TPublished<TControl>("TControl", &TComponent::StaticClassInfo())
+            .Int("Left", &TControl::Left, &TControl::SetLeft)
+            .Int("Top", &TControl::Top, &TControl::SetTop)
+            .Int("Width", &TControl::Width, &TControl::SetWidth)
+            .Int("Height", &TControl::Height, &TControl::SetHeight)
+            .Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault)
+            .Str("Hint", &TControl::Hint, &TControl::SetHint).DefaultText("")
+            .Enum("Align", &TControl::Align, &TControl::SetAlign, AlignType).Default(alNone).Protected()
+            .SetOf("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorsType).Default(akLeft | akTop).Protected()
+            .Bool("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(false).Protected()
+            .Str("Caption", &TControl::Caption, &TControl::SetCaption).DefaultText("").Protected()
+            .Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow)
+            .StoredIf([](const TControl& c) { return !c.ParentColor(); }).Protected()
+            .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Protected()
+            .Object("Font", [](TControl& c) { return c.Font(); }, &TFont::StaticClassInfo)
+            .StoredIf([](const TControl& c) { return !c.ParentFont(); }).Protected()
+            .Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true).Protected()
+            .Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true).Protected()
+            .Bool("Visible", &TControl::Visible, &TControl::SetVisible).Default(true).Protected()
+            .Event("OnClick", &TControl::OnClick).Protected()
+            .Event("OnMouseDown", &TControl::OnMouseDown).Protected()
+            .Event("OnMouseMove", &TControl::OnMouseMove).Protected()
+            .Event("OnMouseUp", &TControl::OnMouseUp).Protected()
+            .Event("OnResize", &TControl::OnResize).Protected());
+    return info;
+}

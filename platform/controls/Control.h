@@ -29,6 +29,8 @@ public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
     const char* ClassName() const override { return "TControl"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Published.h"
+
 #include "runtime/Application.h"
 
 TForm::TForm(TComponent* owner) : TCustomControl(owner) {
@@ -169,4 +171,25 @@ void TForm::UpdateWindow() {
     Application->Backend().Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
     FPainting.clear();
     FInUpdate = false;
+}
+
+const TClassInfo& TForm::StaticClassInfo() {
+    // A form has no parent to take a colour or font from, so both are
+    // always written.
+    static const TClassInfo info(TPublished<TForm>("TForm", &TCustomControl::StaticClassInfo())
+                                     .Publish("Caption")
+                                     .Publish("Color").AlwaysStored()
+                                     .Publish("Enabled")
+                                     .Publish("Font").AlwaysStored()
+                                     .Publish("Visible").Default(false)
+                                     .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
+                                     .Range(1, INT32_MAX)
+                                     .Int("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight)
+                                     .Bool("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
+                                     .Publish("OnClick")
+                                     .Publish("OnResize")
+                                     .Event("OnClose", &TForm::OnClose)
+                                     .Event("OnDestroy", &TForm::OnDestroy)
+                                     .Event("OnShow", &TForm::OnShow));
+    return info;
 }

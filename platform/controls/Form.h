@@ -12,6 +12,8 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
     const char* ClassName() const override { return "TForm"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     static constexpr int kFrameWidth = 4;     // left, right and bottom frame
     static constexpr int kCaptionHeight = 23;  // caption bar, top frame included
@@ -32,6 +34,11 @@ public:
 
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
+    // Design-time facts a stored description carries along.
+    int TextHeight() const { return FTextHeight; }
+    void SetTextHeight(int v) { FTextHeight = v; }
+    bool OldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool v) { FOldCreateOrder = v; }
     bool Resizable() const { return FResizable; }
     void SetResizable(bool v) { FResizable = v; }
 
@@ -67,6 +74,8 @@ private:
     std::vector<TRect> FDirty;
     std::vector<TRect> FPainting;
     int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    bool FOldCreateOrder = false;
     bool FResizable = true;
     bool FInUpdate = false;
     TWinControl* FActiveControl = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Published.h"
+
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle(static_cast<TControlStyle>(ControlStyle() | csAcceptsControls | csOpaque));
     SetBounds(0, 0, 185, 41);
@@ -59,4 +61,59 @@ void TCustomPanel::Paint() {
         TRect tr = r;
         DrawTextA(c->Handle(), Caption().c_str(), -1, &tr, align | DT_VCENTER | DT_SINGLELINE);
     }
+}
+
+namespace {
+constexpr TEnumIdent kBevelCutIdents[] = {
+    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+constexpr TEnumType kBevelCutType{"TBevelCut", kBevelCutIdents};
+}  // namespace
+
+const TClassInfo& TCustomPanel::StaticClassInfo() {
+    // The defaults are what the constructor leaves, so a panel stores only
+    // what differs from a new one.
+    static const TClassInfo info(
+        TPublished<TCustomPanel>("TCustomPanel", &TWinControl::StaticClassInfo())
+            .Enum("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, kBevelCutType)
+            .Default(bvNone).Protected()
+            .Enum("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, kBevelCutType)
+            .Default(bvRaised).Protected()
+            .Int("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth)
+            .Range(1, INT32_MAX).Default(1).Protected()
+            .Int("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth)
+            .Range(0, INT32_MAX).Default(0).Protected()
+            .Enum("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentType)
+            .Default(taCenter).Protected()
+            .Override("Color").Default(clBtnFace)
+            .Override("ParentColor").Default(false));
+    return info;
+}
+
+const TClassInfo& TPanel::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TPanel>("TPanel", &TCustomPanel::StaticClassInfo())
+                                     .Publish("Align")
+                                     .Publish("Alignment")
+                                     .Publish("Anchors")
+                                     .Publish("AutoSize")
+                                     .Publish("BevelInner")
+                                     .Publish("BevelOuter")
+                                     .Publish("BevelWidth")
+                                     .Publish("BorderWidth")
+                                     .Publish("Caption")
+                                     .Publish("Color")
+                                     .Publish("Enabled")
+                                     .Publish("Font")
+                                     .Publish("ParentColor")
+                                     .Publish("ParentFont")
+                                     .Publish("TabOrder")
+                                     .Publish("TabStop")
+                                     .Publish("Visible")
+                                     .Publish("OnClick")
+                                     .Publish("OnEnter")
+                                     .Publish("OnExit")
+                                     .Publish("OnMouseDown")
+                                     .Publish("OnMouseMove")
+                                     .Publish("OnMouseUp")
+                                     .Publish("OnResize"));
+    return info;
 }

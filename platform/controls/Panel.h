@@ -9,6 +9,8 @@ class TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* owner);
     const char* ClassName() const override { return "TCustomPanel"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     TBevelCut BevelInner() const { return FBevelInner; }
     void SetBevelInner(TBevelCut v);
@@ -38,4 +40,6 @@ class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
     const char* ClassName() const override { return "TPanel"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/Form.h"
+#include "core/Published.h"
 #include "runtime/Application.h"
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
@@ -206,4 +207,16 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
     }
     for (TControl* c : controls)
         if (c->IsWindowed() && c->Visible()) static_cast<TWinControl*>(c)->PaintTree(surface, area);
+}
+
+const TClassInfo& TWinControl::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TWinControl>("TWinControl", &TControl::StaticClassInfo())
+                                     .Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)
+                                     .Default(-1).Protected()
+                                     .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
+                                     .Default(false).Protected()
+                                     .Event("OnEnter", &TWinControl::OnEnter).Protected()
+                                     .Event("OnExit", &TWinControl::OnExit).Protected()
+                                     .Event("OnKeyDown", &TWinControl::OnKeyDown).Protected());
+    return info;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Published.h"
+
 TComponent::TComponent(TComponent* owner) {
     if (owner) owner->InsertComponent(this);
 }
@@ -96,4 +98,10 @@ void TComponent::RemoveComponent(TComponent* c) {
     FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), c), FComponents.end());
     c->FOwner = nullptr;
     Notification(c, opRemove);
+}
+
+const TClassInfo& TComponent::StaticClassInfo() {
+    static const TClassInfo info(
+        TPublished<TComponent>("TComponent", nullptr).Int("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0));
+    return info;
 }

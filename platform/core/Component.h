@@ -15,6 +15,8 @@ enum : TComponentState {
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
+class TClassInfo;
+
 // Base of everything that lives in a form: an owner that frees it, a name,
 // and free notification for references that may outlive their target.
 class TComponent : public TObject {
@@ -49,6 +51,10 @@ public:
 
     // The class name as a stored description writes it.
     virtual const char* ClassName() const { return "TComponent"; }
+    // The published properties of the class (and, for a root class, its
+    // published methods and fields); each class with a table overrides it.
+    static const TClassInfo& StaticClassInfo();
+    virtual const TClassInfo& ClassInfo() const { return StaticClassInfo(); }
 
 protected:
     // Called on the owner for inserted/removed children, and on every

@@ -14,8 +14,14 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
+    // Largest bitmap accepted from data or by SetSize: 16384 on a side and
+    // 256 MiB of pixels.
+    static constexpr int kMaxSide = 16384;
+    static constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
     int Width() const { return FSurface.Width; }
     int Height() const { return FSurface.Height; }
+    // Keeps the overlapping part of the picture; new pixels are white.
     void SetSize(int w, int h);
     TCanvas* Canvas() { return &FCanvas; }
     const Surface& Pixels() const { return FSurface; }

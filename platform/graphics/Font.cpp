@@ -2,6 +2,8 @@
 
 #include "graphics/FontEngine.h"
 
+#include "core/Published.h"
+
 TFont::TFont() = default;
 
 TFont::TFont(const TFont& other) : TObject() { Assign(other); }
@@ -76,4 +78,40 @@ const FontFace& TFont::Face() const {
 
 void TFont::Changed() {
     if (OnChange) OnChange(this);
+}
+
+namespace {
+
+const char* CharsetToIdent(int64_t v) {
+    switch (v) {
+        case ANSI_CHARSET: return "ANSI_CHARSET";
+        case DEFAULT_CHARSET: return "DEFAULT_CHARSET";
+        default: return nullptr;
+    }
+}
+
+bool IdentToCharset(std::string_view s, int64_t& v) {
+    if (s == "ANSI_CHARSET") v = ANSI_CHARSET;
+    else if (s == "DEFAULT_CHARSET") v = DEFAULT_CHARSET;
+    else return false;
+    return true;
+}
+
+constexpr TIdentMap kCharsetIdents{&CharsetToIdent, &IdentToCharset};
+
+constexpr TEnumIdent kFontStyleIdents[] = {
+    {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+constexpr TEnumType kFontStylesType{"TFontStyles", kFontStyleIdents};
+
+}  // namespace
+
+const TClassInfo& TFont::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TFont>("TFont", nullptr)
+                                     .Int("Charset", &TFont::Charset, &TFont::SetCharset)
+                                     .Idents(kCharsetIdents)
+                                     .Color("Color", &TFont::Color, &TFont::SetColor)
+                                     .Int("Height", &TFont::Height, &TFont::SetHeight)
+                                     .Str("Name", &TFont::Name, &TFont::SetName)
+                                     .SetOf("Style", &TFont::Style, &TFont::SetStyle, kFontStylesType));
+    return info;
 }

@@ -14,6 +14,7 @@ constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 
 class FontFace;
+class TClassInfo;
 
 // A logical font. Height < 0 is the character height in pixels (without
 // internal leading), Height > 0 the cell height; Size is in points at the
@@ -49,6 +50,10 @@ public:
 
     // The resolved face; looked up once per change of name, height or style.
     const FontFace& Face() const;
+
+    // Stored as a nested object of its control: Charset, Color, Height,
+    // Name, Style.
+    static const TClassInfo& StaticClassInfo();
 
     TNotifyEvent OnChange;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     TImageList(TComponent* owner, int width, int height);
     static TImageList* CreateSize(int width, int height) { return new TImageList(nullptr, width, height); }
     const char* ClassName() const override { return "TImageList"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -28,8 +31,11 @@ public:
     int AllocBy() const { return FAllocBy; }
     void SetAllocBy(int v) { FAllocBy = v; }
 
-    // Adds the bitmap's images (one per Width-wide strip); pixels of
-    // maskColor become transparent. Returns the index of the first one.
+    // Adds the bitmap's images (one per Width-wide strip, at least one);
+    // pixels whose RGB equals maskColor become transparent (clNone: none do;
+    // clDefault: the bottom-left pixel's colour). A bitmap smaller than the
+    // image size is padded with transparent pixels, a larger one cropped.
+    // Returns the index of the first one.
     int AddMasked(TBitmap* image, TColor maskColor);
     // Adds one image from raw data: pixels (0xAARRGGBB, Width x Height) and a
     // mask (non-zero = opaque). Returns its index.
@@ -44,6 +50,8 @@ public:
     const std::vector<uint8_t>& ImageMask(int index) const { return FImages[static_cast<size_t>(index)].Mask; }
 
 private:
+    void Grow(std::size_t count);
+
     struct Image {
         Surface Pixels;
         std::vector<uint8_t> Mask;

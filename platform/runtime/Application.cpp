@@ -135,7 +135,25 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
     if (!form) return;
     FPointerForm = form;
     FPointerPos = Point(ev.X, ev.Y);
-    if (InputFilter && InputFilter(ev)) return;
+    const uint8_t bit = ev.Type == BackendEvent::MouseMove ? 0 : ButtonBit(ev.Button);
+    // A copy, since the hook may remove itself while it runs.
+    if (const auto filter = InputFilter; filter && filter(ev)) {
+        // A press the hook takes owns its release, even if the hook is gone
+        // by then; the button state stays true either way.
+        if (ev.Type == BackendEvent::MouseDown) {
+            FButtons |= bit;
+            FFilteredButtons |= bit;
+        } else if (ev.Type == BackendEvent::MouseUp) {
+            FButtons &= static_cast<uint8_t>(~bit);
+            FFilteredButtons &= static_cast<uint8_t>(~bit);
+        }
+        return;
+    }
+    if (ev.Type == BackendEvent::MouseUp && (FFilteredButtons & bit)) {
+        FButtons &= static_cast<uint8_t>(~bit);
+        FFilteredButtons &= static_cast<uint8_t>(~bit);
+        return;
+    }
 
     TControl* target = FCaptureControl;
     if (!target) target = ControlUnderPointer(false);
@@ -182,7 +200,7 @@ void TApplication::KeyEvent(const BackendEvent& ev) {
     TForm* form = FormOfWindow(ev.Window);
     if (!form) form = FMainForm;
     if (!form) return;
-    if (InputFilter && InputFilter(ev)) return;
+    if (const auto filter = InputFilter; filter && filter(ev)) return;
     if (ev.Key == VK_F4 && (ev.Shift & ssAlt)) {
         form->Close();
         return;

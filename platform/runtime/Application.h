@@ -76,7 +76,7 @@ public:
     void CursorChanged();
 
     // Hook for controls that grab input while open (a dropped-down list):
-    // gets mouse-down events first and returns true when it took them.
+    // gets mouse and key events first and returns true when it took them.
     std::function<bool(const BackendEvent&)> InputFilter;
 
 private:
@@ -108,6 +108,7 @@ private:
     TForm* FPointerForm = nullptr;
     TPoint FPointerPos;
     uint8_t FButtons = 0;
+    uint8_t FFilteredButtons = 0;  // pressed while InputFilter took the press
     TCursor FShownCursor = crDefault;
     bool FCursorSet = false;
 };

@@ -1,5 +1,6 @@
 #include "runtime/Timer.h"
 
+#include "core/Published.h"
 #include "runtime/Application.h"
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
@@ -36,4 +37,14 @@ void TTimer::Update() {
 
 void TTimer::Tick() {
     if (FOnTimer) FOnTimer(this);
+}
+
+const TClassInfo& TTimer::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TTimer>("TTimer", &TComponent::StaticClassInfo())
+                                     .Bool("Enabled", &TTimer::Enabled, &TTimer::SetEnabled)
+                                     .Default(true)
+                                     .Int("Interval", &TTimer::Interval, &TTimer::SetInterval)
+                                     .Default(1000)
+                                     .Event("OnTimer", &TTimer::OnTimer, &TTimer::SetOnTimer));
+    return info;
 }

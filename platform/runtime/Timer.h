@@ -11,6 +11,8 @@ public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
     const char* ClassName() const override { return "TTimer"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool v);

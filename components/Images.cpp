@@ -1,0 +1,128 @@
+#include "Images.h"
+
+#include "core/Checked.h"
+#include "runtime/Screen.h"
+
+TImages::TImages(TComponent* owner) : TGraphicControl(owner) {
+    SetTransparent(true);
+    FState = imNormal;
+    FBorderWidth = 1;
+    SetHeight(32);
+    SetWidth(32);
+}
+
+TImages::~TImages() { *FAlive = false; }
+
+void TImages::SetImages(TImageList* list) {
+    // The list is only referenced; free notification clears the reference
+    // when the list dies first, so it is never drawn from afterwards.
+    if (FImages) RemoveFreeNotification(FImages);
+    FImages = list;
+    if (FImages) FreeNotification(FImages);
+    Invalidate();
+}
+
+void TImages::SetTransparent(bool v) {
+    FTransparent = v;
+    Invalidate();
+}
+
+void TImages::SetBorderWidth(TBorderWidth v) {
+    FBorderWidth = v;
+    Invalidate();
+}
+
+void TImages::Notification(TComponent* c, TOperation op) {
+    TGraphicControl::Notification(c, op);
+    if (op == opRemove && c != nullptr && c == FImages) {
+        FImages = nullptr;
+        if (!(ComponentState() & csDestroying)) Invalidate();
+    }
+}
+
+TPoint TImages::CenterImage() const {
+    return Point(Checked::Sub(Width(), FImages->Width()) / 2, Checked::Sub(Height(), FImages->Height()) / 2);
+}
+
+void TImages::DrawImage(TPoint origin) {
+    if (!FImages || FImages->Count() <= 0) return;
+    const int32_t b = FBorderWidth;
+    const int32_t doubled = Checked::Mul(2, b);
+    TRect box = Rect(origin.x, origin.y, Checked::Add(Checked::Add(origin.x, FImages->Width()), doubled),
+                     Checked::Add(Checked::Add(origin.y, FImages->Height()), doubled));
+    const int count = FImages->Count();
+    TCanvas* canvas = Canvas();
+
+    if (!Enabled()) {
+        FImages->Draw(canvas, origin.x, origin.y, count >= 3 ? 2 : 0, true);
+        return;
+    }
+    switch (FState) {
+        case imHighLight:
+            box = Rect(Checked::Sub(box.Left, b), Checked::Sub(box.Top, b), Checked::Sub(box.Right, b),
+                       Checked::Sub(box.Bottom, b));
+            Frame3D(canvas, box, clBtnHighlight, clBtnShadow, b);
+            FImages->Draw(canvas, box.Left, box.Top, count >= 2 ? 1 : 0, true);
+            break;
+        case imClick:
+            box = Rect(Checked::Add(box.Left, b), Checked::Add(box.Top, b), Checked::Add(box.Right, b),
+                       Checked::Add(box.Bottom, b));
+            Frame3D(canvas, box, clBtnShadow, clBtnHighlight, b);
+            FImages->Draw(canvas, box.Left, box.Top, count >= 4 ? 3 : 0, true);
+            break;
+        default: FImages->Draw(canvas, origin.x, origin.y, 0, true); break;
+    }
+}
+
+void TImages::Paint() {
+    TCanvas* canvas = Canvas();
+    if (!FTransparent) {
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->FillRect(ClientRect());
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    if (!FImages) return;
+    DrawImage(CenterImage());
+}
+
+void TImages::AdjustSize() {
+    TGraphicControl::AdjustSize();
+    if (FImages) {
+        SetHeight(FImages->Height());
+        SetWidth(FImages->Width());
+    }
+}
+
+// Enter and leave replace the base handling: the parent is not told.
+void TImages::PointerCrossed(TImagesState state, const TMouseMoveEvent& event) {
+    if (InDesignMode() || !Enabled()) return;
+    FState = state;
+    Invalidate();
+    TPoint p;
+    GetCursorPos(&p);
+    // A copy, so that a handler may reassign the event while it runs.
+    const TMouseMoveEvent handler = event;
+    handler(this, 0, p.x, p.y);
+}
+
+void TImages::CMMouseEnter(TMessage&) { PointerCrossed(imHighLight, OnMouseEnter); }
+
+void TImages::CMMouseLeave(TMessage&) { PointerCrossed(imNormal, OnMouseLeave); }
+
+void TImages::WMLButtonDown(TMessage& msg) {
+    const std::shared_ptr<bool> alive = FAlive;
+    TGraphicControl::WMLButtonDown(msg);
+    if (!*alive) return;
+    StateBeforeClick = FState;
+    FState = imClick;
+    Invalidate();
+}
+
+void TImages::WMLButtonUp(TMessage& msg) {
+    FState = StateBeforeClick;
+    const std::shared_ptr<bool> alive = FAlive;
+    TGraphicControl::WMLButtonUp(msg);
+    if (!*alive) return;
+    Invalidate();
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "controls/GraphicControl.h"
+#include "graphics/ImageList.h"
+
+// The looks of a picture control. imDisabled names the disabled look but is
+// never stored: the disabled look follows Enabled alone.
+enum TImagesState : uint8_t { imNormal, imHighLight, imDisabled, imClick };
+
+using TBorderWidth = int32_t;
+
+// A windowless picture control showing one image of an image list: image 0
+// at rest, image 1 in a raised frame on hover, image 3 in a sunken frame
+// while pressed, image 2 while disabled (each falling back to image 0).
+class TImages : public TGraphicControl {
+public:
+    explicit TImages(TComponent* owner);
+    ~TImages() override;
+    const char* ClassName() const override { return "TImages"; }
+
+    TImageList* Images() const { return FImages; }
+    // Stores the reference and repaints; never resizes (see AdjustSize).
+    virtual void SetImages(TImageList* list);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool v);
+    TImagesState State() const { return FState; }
+    TBorderWidth BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(TBorderWidth v);
+
+    // Image and frame of the current look, the image's resting top-left
+    // corner at origin. Layout arithmetic throws EIntOverflow.
+    void DrawImage(TPoint origin);
+    // The origin that centres one image of the list; needs a list.
+    TPoint CenterImage() const;
+
+    void CMMouseEnter(TMessage& msg) override;
+    void CMMouseLeave(TMessage& msg) override;
+    void WMLButtonDown(TMessage& msg) override;
+    void WMLButtonUp(TMessage& msg) override;
+
+    TMouseMoveEvent OnMouseLeave;
+    TMouseMoveEvent OnMouseEnter;
+
+    // The state when the left button went down; put back when it comes up.
+    TImagesState StateBeforeClick = imNormal;
+
+protected:
+    void Paint() override;
+    void AdjustSize() override;
+    void Notification(TComponent* c, TOperation op) override;
+    bool InDesignMode() const { return (ComponentState() & csDesigning) != 0; }
+
+private:
+    void PointerCrossed(TImagesState state, const TMouseMoveEvent& event);
+
+    bool FTransparent = false;
+    TBorderWidth FBorderWidth = 0;
+    TImagesState FState = imNormal;
+    TImageList* FImages = nullptr;
+    // Cleared by the destructor, so that a handler whose callback destroyed
+    // the control can tell before touching it again.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,248 @@
+#include "SPanel.h"
+
+#include <iterator>
+
+#include "runtime/Screen.h"
+#include "runtime/Timer.h"
+
+namespace {
+
+// The panel's arithmetic is plain 32-bit and wraps instead of trapping;
+// going through uint32_t keeps that well defined.
+int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t Sub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t Mul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// SlideMask for each TSides ordinal.
+constexpr uint8_t kSideMasks[] = {
+    0,                                      // sNone
+    TSPanel::smTop,                         // sTop
+    TSPanel::smBottom,                      // sBottom
+    TSPanel::smLeft,                        // sLeft
+    TSPanel::smRight,                       // sRight
+    TSPanel::smTop | TSPanel::smLeft,       // sTopLeft
+    TSPanel::smTop | TSPanel::smRight,      // sTopRight
+    TSPanel::smBottom | TSPanel::smLeft,    // sBottomLeft
+    TSPanel::smBottom | TSPanel::smRight,   // sBottomRight
+};
+
+constexpr int kEdgeBand = 5;
+constexpr int kMinSize = 10;
+
+}  // namespace
+
+TSPanel::TSPanel(TComponent* owner) : TPanel(owner) {
+    FSlideTimer = new TTimer(this);
+    FSlideTimer->SetEnabled(false);
+    FSlideTimer->SetOnTimer(MakeEvent(this, &TSPanel::SlideStep));
+    SetSlideSpeed(5);
+    SetSlideSteps(15);
+    IsHiding = false;
+    SetSlideTo(sTopLeft);
+}
+
+TSPanel::~TSPanel() {
+    // A running timer dies with it, so no tick reaches a half-destroyed panel.
+    delete FSlideTimer;
+    FSlideTimer = nullptr;
+}
+
+TSides TSPanel::SlideTo() const {
+    for (uint8_t i = 0; i < std::size(kSideMasks); ++i)
+        if (kSideMasks[i] == SlideMask) return static_cast<TSides>(i);
+    return sNone;
+}
+
+void TSPanel::SetSlideTo(TSides v) {
+    const auto ordinal = static_cast<uint8_t>(v);
+    if (ordinal < std::size(kSideMasks)) SlideMask = kSideMasks[ordinal];
+}
+
+uint16_t TSPanel::SlideSpeed() const { return static_cast<uint16_t>(FSlideTimer->Interval()); }
+
+void TSPanel::SetSlideSpeed(uint16_t v) { FSlideTimer->SetInterval(v); }
+
+int32_t TSPanel::StepCounter() const { return static_cast<int32_t>(FSlideTimer->Tag()); }
+
+void TSPanel::SetStepCounter(int32_t n) { FSlideTimer->SetTag(n); }
+
+int32_t TSPanel::Scaled(int32_t n, int32_t saved) const {
+    // With no steps there is nothing to scale by: take the size the run is
+    // heading for.
+    if (FSlideSteps == 0) return IsHiding ? 0 : saved;
+    const int32_t steps = FSlideSteps;
+    const int32_t product = Mul(n, saved);
+    int32_t q = product / steps;
+      // round down, not toward zero
+    return q;
+}
+
+void TSPanel::SlideOut() {
+    if (IsHiding || !Visible()) return;
+    if (SlideMask == 0) {
+        Hide();
+        return;
+    }
+    SavedLeft = Left();
+    SavedTop = Top();
+    SavedHeight = Height();
+    SavedWidth = Width();
+    IsHiding = true;
+    SetStepCounter(FSlideSteps);
+    FSlideTimer->SetEnabled(true);
+}
+
+void TSPanel::SlideIn() {
+    if (SlideMask == 0) {
+        Show();
+        return;
+    }
+    IsHiding = false;
+    // A visible panel keeps its counter, so a reversal grows from the step
+    // reached.
+    if (!Visible()) SetStepCounter(0);
+    FSlideTimer->SetEnabled(true);
+}
+
+void TSPanel::SlideStep(TObject*) {
+    OnSlide(this, static_cast<uint16_t>(static_cast<uint32_t>(StepCounter())), IsHiding);
+
+    // The handler may have reversed or restarted the run: read state afresh.
+    if (IsHiding) {
+        SetStepCounter(Sub(StepCounter(), 1));
+        if (StepCounter() < 0) {
+            SetStepCounter(0);
+            FSlideTimer->SetEnabled(false);
+            Hide();
+        }
+    } else {
+        SetStepCounter(Add(StepCounter(), 1));
+        Show();
+        if (SavedHeight == 0 && Visible()) {
+            // No bounds were ever recorded, so there is nothing to grow to.
+            FSlideTimer->SetEnabled(false);
+            return;
+        }
+        if (StepCounter() > FSlideSteps) {
+            SetStepCounter(FSlideSteps);
+            FSlideTimer->SetEnabled(false);
+        }
+    }
+
+    // Each assignment is its own bounds change; WM_SIZE may raise the size
+    // to a floor in between, so the far edge is placed from the size that
+    // actually resulted.
+    if (SlideMask & smTop) SetHeight(Scaled(StepCounter(), SavedHeight));
+    if (SlideMask & smLeft) SetWidth(Scaled(StepCounter(), SavedWidth));
+    if ((SlideMask & smBottom) && !(SlideMask & smTop)) {
+        SetHeight(Scaled(StepCounter(), SavedHeight));
+        SetTop(Sub(Add(SavedTop, SavedHeight), Height()));
+    }
+    if ((SlideMask & smRight) && !(SlideMask & smLeft)) {
+        SetWidth(Scaled(StepCounter(), SavedWidth));
+        SetLeft(Sub(Add(SavedLeft, SavedWidth), Width()));
+    }
+    Repaint();
+}
+
+void TSPanel::WMSize(TMessage& msg) {
+    TPanel::WMSize(msg);
+    if (!IsHiding) return;
+    // Any shrink while hiding stops at the floors, whatever caused it.
+    if (StopHeight >= Height()) {
+        SetHeight(StopHeight);
+        FSlideTimer->SetEnabled(false);
+    }
+    if (StopWidth >= Width()) {
+        SetWidth(StopWidth);
+        FSlideTimer->SetEnabled(false);
+    }
+}
+
+void TSPanel::CMMouseEnter(TMessage&) {
+    // Not passed on to the parent. Reports screen coordinates.
+    TPoint p;
+    GetCursorPos(&p);
+    OnMouseEnter(this, 0, p.x, p.y);
+}
+
+void TSPanel::CMMouseLeave(TMessage&) {
+    TPoint p;
+    GetCursorPos(&p);
+    OnMouseLeave(this, 0, p.x, p.y);
+    // Give the pointer back to the parent's own cursor (the base control's,
+    // even when the parent is itself a sliding panel).
+    const TWinControl* parent = Parent();
+    Screen->SetCursor(parent ? parent->Cursor() : crDefault);
+}
+
+void TSPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TPanel::MouseDown(button, shift, x, y);
+    // The cursor MouseMove chose decides what the drag does.
+    switch (Screen->Cursor()) {
+        case crSizeAll: GripMode = gmMove; break;
+        case crSizeNS: GripMode = y < kEdgeBand ? gmTop : gmBottom; break;
+        case crSizeWE: GripMode = x < kEdgeBand ? gmLeft : gmRight; break;
+        case crSizeNWSE: GripMode = y <= kEdgeBand ? gmTop | gmLeft : gmBottom | gmRight; break;
+        default: GripMode = 0; break;
+    }
+    GripX = x;
+    GripY = y;
+}
+
+void TSPanel::MouseMove(TShiftState shift, int x, int y) {
+    TPanel::MouseMove(shift, x, y);
+    const int32_t dx = Sub(x, GripX);
+    const int32_t dy = Sub(y, GripY);
+
+    if (GripMode & gmMove) {
+        SetLeft(Add(Left(), dx));
+        SetTop(Add(Top(), dy));
+    }
+    if ((GripMode & gmTop) && Sub(Height(), dy) > kMinSize) {
+        SetTop(Add(Top(), dy));
+        SetHeight(Sub(Height(), dy));
+    }
+    if ((GripMode & gmBottom) && Add(Height(), dy) > kMinSize) {
+        SetHeight(Add(Height(), dy));
+        GripX = x;
+        GripY = y;
+    }
+    if ((GripMode & gmLeft) && Sub(Width(), dx) > kMinSize) {
+        SetLeft(Add(Left(), dx));
+        SetWidth(Sub(Width(), dx));
+    }
+    if ((GripMode & gmRight) && Add(Width(), dx) > kMinSize) {
+        SetWidth(Add(Width(), dx));
+        GripX = x;
+        GripY = y;
+    }
+
+    // Choose the cursor against the size after the drag step. Points exactly
+    // on the 5-pixel lines (and outside, without CanResize) keep whatever
+    // cursor is showing.
+    const int32_t w = Width();
+    const int32_t h = Height();
+    const int32_t right = Sub(w, kEdgeBand);
+    const int32_t bottom = Sub(h, kEdgeBand);
+    if (FCanResize) {
+        if (y < kEdgeBand || y > bottom) Screen->SetCursor(crSizeNS);
+        if (x < kEdgeBand || x > right) Screen->SetCursor(crSizeWE);
+        if ((x < kEdgeBand && y < kEdgeBand) || (x > right && y > bottom)) Screen->SetCursor(crSizeNWSE);
+        if (y <= kEdgeBand || y >= bottom || x <= kEdgeBand || x >= right) return;
+    } else if (y <= 0 || y >= h || x <= 0 || x >= w) {
+        return;
+    }
+    Screen->SetCursor(FCanDrag ? crSizeAll : PanelCursor);
+}
+
+void TSPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TPanel::MouseUp(button, shift, x, y);
+    GripMode = 0;
+}

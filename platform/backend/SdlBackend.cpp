@@ -1,0 +1,394 @@
+#include "backend/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+
+namespace {
+
+TShiftState ShiftFromMods(unsigned mods) {
+    TShiftState s = 0;
+    if (mods & KMOD_SHIFT) s |= ssShift;
+    if (mods & KMOD_ALT) s |= ssAlt;
+    if (mods & KMOD_CTRL) s |= ssCtrl;
+    return s;
+}
+
+// Our virtual key codes for the keys the controls care about; 0 for the rest.
+uint16_t VirtualKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        default: break;
+    }
+    // Function keys follow each other from F1; F4 is the one Alt+F4 needs.
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<uint16_t>(VK_F4 - 3 + (k - SDLK_F1));
+    // Letters and digits are their upper-case character codes.
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint16_t>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint16_t>(k);
+    return 0;
+}
+
+bool MouseButton(uint8_t sdlButton, TMouseButton& out) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: out = mbLeft; return true;
+        case SDL_BUTTON_RIGHT: out = mbRight; return true;
+        case SDL_BUTTON_MIDDLE: out = mbMiddle; return true;
+        default: return false;
+    }
+}
+
+int SystemCursorId(TCursor c) {
+    switch (c) {
+        case crSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+        case crSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case crSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case crSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
+        case crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+bool IsVirtualDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
+    // The OpenGL presentation path costs several times the start-up time and
+    // memory of the plain framebuffer one, for nothing we draw.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would fall back to its off-screen driver without a display; we want
+    // to say so instead. SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // The application decides what closing a window means.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A desktop window should stay under the compositor, not bypass it as a
+    // game would.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string reason = SDL_GetError();
+        SDL_Quit();
+        throw ENoDisplay("no display available: " + reason);
+    }
+    FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
+    // Key events are all we read; text input would only bring IME traffic.
+    SDL_StopTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [id, w] : FWindows) SDL_DestroyWindow(w.Handle);
+    FWindows.clear();
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
+    FCursors.clear();
+    SDL_Quit();
+}
+
+SdlBackend::Window* SdlBackend::Find(WindowId w) {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+SDL_Window* SdlBackend::NativeWindow(WindowId w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? nullptr : it->second.Handle;
+}
+
+std::string SdlBackend::DriverName() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+WindowId SdlBackend::CreateWindow(const WindowParams& params) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // SDL wants at least one pixel; our surface keeps the size asked for.
+    SDL_Window* handle = SDL_CreateWindow(params.Title.c_str(), params.Left, params.Top,
+                                          std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
+    if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
+    const WindowId id = SDL_GetWindowID(handle);
+    Window& w = FWindows[id];
+    w.Handle = handle;
+    w.Pixels.Resize(params.ClientWidth, params.ClientHeight);
+    return id;
+}
+
+void SdlBackend::DestroyWindow(WindowId w) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) return;
+    SDL_DestroyWindow(it->second.Handle);
+    FWindows.erase(it);
+}
+
+void SdlBackend::ShowWindow(WindowId w, bool visible) {
+    Window* win = Find(w);
+    if (!win) return;
+    if (visible) {
+        SDL_ShowWindow(win->Handle);
+        // Without a window manager nobody else gives a new window the
+        // keyboard, and mouse capture follows the keyboard focus.
+        SDL_RaiseWindow(win->Handle);
+    } else {
+        SDL_HideWindow(win->Handle);
+    }
+}
+
+void SdlBackend::SetWindowTitle(WindowId w, const std::string& title) {
+    if (Window* win = Find(w)) SDL_SetWindowTitle(win->Handle, title.c_str());
+}
+
+Surface& SdlBackend::WindowSurface(WindowId w) {
+    Window* win = Find(w);
+    if (!win) throw EInvalidOperation("No such window");
+    return win->Pixels;
+}
+
+void SdlBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
+    Window* win = Find(w);
+    if (!win) return;
+    SDL_SetWindowSize(win->Handle, std::max(1, width), std::max(1, height));
+    win->Pixels.Resize(width, height);
+}
+
+TPoint SdlBackend::WindowPosition(WindowId w) {
+    Window* win = Find(w);
+    if (!win) return TPoint{};
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win->Handle, &x, &y);
+    return Point(x, y);
+}
+
+void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
+    Window* win = Find(w);
+    if (!win || count <= 0) return;
+    // Re-fetched every time: SDL replaces the surface after a resize.
+    SDL_Surface* dst = SDL_GetWindowSurface(win->Handle);
+    if (!dst) return;
+    const Surface& src = win->Pixels;
+    // During a resize the two may differ for a moment; copy what both hold.
+    const TRect limit = Rect(0, 0, std::min(src.Width, dst->w), std::min(src.Height, dst->h));
+    const Uint32 format = dst->format->format;
+    // XRGB8888 has our byte layout; its unused top byte takes our alpha.
+    const bool sameLayout = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    std::vector<SDL_Rect> done;
+    done.reserve(static_cast<size_t>(count));
+    auto* base = static_cast<uint8_t*>(dst->pixels);
+    const int bpp = dst->format->BytesPerPixel;
+    for (int i = 0; i < count; ++i) {
+        TRect r;
+        if (!IntersectRect(r, rects[i], limit)) continue;
+        const size_t width = static_cast<size_t>(r.Width());
+        for (int y = r.Top; y < r.Bottom && sameLayout; ++y)
+            std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(dst->pitch) + static_cast<size_t>(r.Left) * 4,
+                        src.Row(y) + r.Left, width * 4);
+        if (!sameLayout) {
+            uint8_t* out = base + static_cast<size_t>(r.Top) * static_cast<size_t>(dst->pitch) +
+                           static_cast<size_t>(r.Left) * static_cast<size_t>(bpp);
+            if (SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, src.Row(r.Top) + r.Left,
+                                  src.Width * 4, format, out, dst->pitch) != 0)
+                continue;
+        }
+        done.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
+    }
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+    if (!done.empty()) SDL_UpdateWindowSurfaceRects(win->Handle, done.data(), static_cast<int>(done.size()));
+}
+
+void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
+    Window* win = Find(w);
+    if (!win || icon.Width <= 0 || icon.Height <= 0) return;
+    // SDL copies the pixels; the surface only borrows ours for the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(icon.Pixels.data()), icon.Width, icon.Height, 32,
+                                              icon.Width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    if (!s) return;
+    SDL_SetWindowIcon(win->Handle, s);
+    SDL_FreeSurface(s);
+}
+
+SDL_Cursor* SdlBackend::SystemCursor(int id) {
+    auto it = FCursors.find(id);
+    if (it != FCursors.end()) return it->second;
+    SDL_Cursor* c = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(id));
+    if (c) FCursors[id] = c;
+    return c;
+}
+
+void SdlBackend::SetCursor(TCursor cursor) {
+    if (cursor == crNone) {
+        SDL_ShowCursor(SDL_DISABLE);
+        FCursorHidden = true;
+        return;
+    }
+    if (FCursorHidden) {
+        SDL_ShowCursor(SDL_ENABLE);
+        FCursorHidden = false;
+    }
+    if (SDL_Cursor* c = SystemCursor(SystemCursorId(cursor))) SDL_SetCursor(c);
+}
+
+TPoint SdlBackend::CursorPos() {
+    // Over one of our windows (or captured by it) SDL knows the client point
+    // as of the events read so far, which keeps it in step with the mouse
+    // messages; elsewhere ask for the global position.
+    int x = 0, y = 0;
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(focus, &wx, &wy);
+        SDL_GetMouseState(&x, &y);
+        return Point(wx + x, wy + y);
+    }
+    SDL_GetGlobalMouseState(&x, &y);
+    return Point(x, y);
+}
+
+void SdlBackend::CaptureMouse(bool on) {
+    // Unsupported on some drivers; a drag then simply ends at the edge.
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+uint64_t SdlBackend::NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - FEpoch).count());
+}
+
+bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
+    ev = BackendEvent{};
+    switch (e.type) {
+        case SDL_QUIT: ev.Type = BackendEvent::Quit; return true;
+        case SDL_WINDOWEVENT: {
+            Window* win = Find(e.window.windowID);
+            if (!win) return false;
+            ev.Window = e.window.windowID;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    const int w = e.window.data1, h = e.window.data2;
+                    // Our own ResizeWindow already did this; only news counts.
+                    if (w == win->Pixels.Width && h == win->Pixels.Height) return false;
+                    win->Pixels.Resize(w, h);
+                    ev.Type = BackendEvent::Resized;
+                    ev.Width = w;
+                    ev.Height = h;
+                    return true;
+                }
+                case SDL_WINDOWEVENT_EXPOSED: ev.Type = BackendEvent::Exposed; return true;
+                case SDL_WINDOWEVENT_LEAVE: ev.Type = BackendEvent::MouseLeaveWindow; return true;
+                case SDL_WINDOWEVENT_CLOSE: ev.Type = BackendEvent::CloseRequest; return true;
+                default: return false;
+            }
+        }
+        case SDL_MOUSEMOTION:
+            ev.Type = BackendEvent::MouseMove;
+            ev.Window = e.motion.windowID;
+            ev.X = e.motion.x;
+            ev.Y = e.motion.y;
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!MouseButton(e.button.button, ev.Button)) return false;
+            ev.Type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::MouseDown : BackendEvent::MouseUp;
+            ev.Window = e.button.windowID;
+            ev.X = e.button.x;
+            ev.Y = e.button.y;
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const uint16_t key = VirtualKey(e.key.keysym.sym);
+            if (key == 0) return false;
+            ev.Type = e.type == SDL_KEYDOWN ? BackendEvent::KeyDown : BackendEvent::KeyUp;
+            ev.Window = e.key.windowID;
+            ev.Key = key;
+            // The modifiers as they were when this key went down, not as
+            // they are after the rest of the queue was read.
+            ev.Shift = ShiftFromMods(e.key.keysym.mod);
+            return true;
+        }
+        default: return false;  // the wheel, text input, clipboard and the like
+    }
+}
+
+bool SdlBackend::PollEvent(BackendEvent& ev) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, ev)) return true;
+    return false;
+}
+
+bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
+    using namespace std::chrono;
+    if (PollEvent(ev)) return true;
+    if (timeoutMs == 0) return false;
+    SDL_Event e;
+    if (timeoutMs < 0) {
+        while (SDL_WaitEvent(&e))
+            if (Translate(e, ev)) return true;
+        return false;
+    }
+    // Wake when NowMs() reaches now + timeout, which is when the caller's
+    // next timer falls due, not timeout ms after some fraction of this one.
+    const Clock::time_point deadline = FEpoch + milliseconds(NowMs() + static_cast<uint64_t>(timeoutMs));
+    // SDL's wait may overshoot by several ms, so it only covers the bulk; the
+    // last stretch is slept precisely, looking at the queue in between.
+    constexpr auto kSlack = milliseconds(3);
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        const auto bulk = duration_cast<milliseconds>(deadline - now - kSlack).count();
+        if (bulk > 0) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(bulk, 1 << 30))) && Translate(e, ev))
+                return true;
+            continue;
+        }
+        std::this_thread::sleep_until(std::min(deadline, now + microseconds(500)));
+        if (PollEvent(ev)) return true;
+    }
+}
+
+void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
+    if (FRealDisplay) {
+        SDL_Window* parent = nullptr;
+        for (auto& [id, w] : FWindows)
+            if (SDL_GetWindowFlags(w.Handle) & SDL_WINDOW_SHOWN) {
+                parent = w.Handle;
+                break;
+            }
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent) == 0) return;
+    }
+    // Nobody to show it to: the message still must not be lost.
+    std::cerr << title << ": " << text << std::endl;
+}
+
+int SdlBackend::ScreenDpi() {
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || !std::isfinite(hdpi) || hdpi < 1.0f) return 96;
+    return static_cast<int>(std::lround(hdpi));
+}
+
+std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }

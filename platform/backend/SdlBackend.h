@@ -1,0 +1,74 @@
+#pragma once
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backend/Backend.h"
+
+// Kept opaque here: only SdlBackend.cpp (and the backend's own tests) see
+// SDL's headers.
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+// Real windows through SDL2: one top-level window per form, presented from
+// our surface through SDL's plain framebuffer window surface.
+class SdlBackend : public IBackend {
+public:
+    // Starts SDL's video subsystem. Without a usable display it throws
+    // ENoDisplay and leaves SDL shut down. Unless SDL_VIDEODRIVER names one,
+    // only drivers that show windows to a user (X11, Wayland) are tried, so a
+    // missing display is an error instead of a silent off-screen run.
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    WindowId CreateWindow(const WindowParams& params) override;
+    void DestroyWindow(WindowId w) override;
+    void ShowWindow(WindowId w, bool visible) override;
+    void SetWindowTitle(WindowId w, const std::string& title) override;
+    Surface& WindowSurface(WindowId w) override;
+    void ResizeWindow(WindowId w, int32_t width, int32_t height) override;
+    TPoint WindowPosition(WindowId w) override;
+    void Present(WindowId w, const TRect* rects, int count) override;
+    void SetWindowIcon(WindowId w, const Surface& icon) override;
+
+    void SetCursor(TCursor cursor) override;
+    TPoint CursorPos() override;
+    void CaptureMouse(bool on) override;
+
+    uint64_t NowMs() override;
+    bool PollEvent(BackendEvent& ev) override;
+    bool WaitEvent(BackendEvent& ev, int64_t timeoutMs) override;
+
+    void MessageBox(const std::string& title, const std::string& text) override;
+    int ScreenDpi() override;
+
+    // The SDL window behind one of ours (nullptr if unknown), for tests and
+    // diagnostics.
+    SDL_Window* NativeWindow(WindowId w) const;
+    // The video driver SDL runs on ("x11", "wayland", "offscreen", ...).
+    std::string DriverName() const;
+
+private:
+    struct Window {
+        SDL_Window* Handle = nullptr;
+        Surface Pixels;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    Window* Find(WindowId w);
+    // Turns an SDL event into ours; false for events we do not pass on.
+    bool Translate(const SDL_Event& e, BackendEvent& ev);
+    SDL_Cursor* SystemCursor(int id);
+
+    std::map<WindowId, Window> FWindows;
+    std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
+    Clock::time_point FEpoch;
+    bool FCursorHidden = false;
+    bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
+};
+
+std::unique_ptr<IBackend> CreateSdlBackend();

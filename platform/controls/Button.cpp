@@ -1,0 +1,114 @@
+#include "controls/Button.h"
+
+void DrawFocusRect(TCanvas* canvas, const TRect& r) {
+    if (r.IsEmpty()) return;
+    auto invert = [canvas](int x, int y) {
+        const TColor c = canvas->Pixels(x, y);
+        if (c != clNone) canvas->SetPixels(x, y, c ^ 0x00FFFFFF);
+    };
+    // Walk the outline once, so corners are not inverted twice.
+    int step = 0;
+    for (int x = r.Left; x < r.Right; ++x, ++step)
+        if (step % 2 == 0) invert(x, r.Top);
+    for (int y = r.Top + 1; y < r.Bottom; ++y, ++step)
+        if (step % 2 == 0) invert(r.Right - 1, y);
+    if (r.Bottom - 1 > r.Top)
+        for (int x = r.Right - 2; x >= r.Left; --x, ++step)
+            if (step % 2 == 0) invert(x, r.Bottom - 1);
+    if (r.Right - 1 > r.Left)
+        for (int y = r.Bottom - 2; y > r.Top; --y, ++step)
+            if (step % 2 == 0) invert(r.Left, y);
+}
+
+TButton::TButton(TComponent* owner) : TCustomControl(owner) {
+    // Clicks come from our own press tracking, which also serves the keyboard.
+    SetControlStyle(static_cast<TControlStyle>((ControlStyle() | csCaptureMouse | csSetCaption) & ~csClickEvents));
+    SetBounds(0, 0, 75, 25);
+    SetColor(clBtnFace);
+    SetTabStop(true);
+}
+
+void TButton::SetPressState(bool down, bool inside) {
+    if (down == FMouseDown && inside == FMouseInside) return;
+    const bool was = Down();
+    FMouseDown = down;
+    FMouseInside = inside;
+    if (was != Down()) Invalidate();
+}
+
+void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button == mbLeft && Enabled()) SetPressState(true, ClientRect().Contains(Point(x, y)));
+}
+
+void TButton::MouseMove(TShiftState shift, int x, int y) {
+    TCustomControl::MouseMove(shift, x, y);
+    if (FMouseDown) SetPressState(true, ClientRect().Contains(Point(x, y)));
+}
+
+void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button != mbLeft || !FMouseDown) {
+        TCustomControl::MouseUp(button, shift, x, y);
+        return;
+    }
+    const bool click = ClientRect().Contains(Point(x, y)) && Enabled();
+    SetPressState(false, false);
+    TCustomControl::MouseUp(button, shift, x, y);
+    // Last: the handler may free the button.
+    if (click) Click();
+}
+
+void TButton::KeyDown(uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    if (!Enabled() || (shift & (ssAlt | ssCtrl))) return;
+    if (key == VK_SPACE || key == VK_RETURN) {
+        key = 0;
+        Click();
+    }
+}
+
+void TButton::CMEnabledChanged(TMessage& msg) {
+    TCustomControl::CMEnabledChanged(msg);
+    if (!Enabled()) SetPressState(false, false);
+}
+
+void TButton::WMKillFocus(TMessage& msg) {
+    TCustomControl::WMKillFocus(msg);
+    SetPressState(false, false);
+}
+
+void TButton::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    const bool focused = Focused() && Enabled();
+    if (focused) Frame3D(c, r, cl3DDkShadow, cl3DDkShadow, 1);
+    if (Down()) {
+        Frame3D(c, r, clBtnShadow, clBtnShadow, 1);
+    } else {
+        Frame3D(c, r, clBtnHighlight, cl3DDkShadow, 1);
+        Frame3D(c, r, cl3DLight, clBtnShadow, 1);
+    }
+    c->Brush()->SetColor(Color());
+    c->FillRect(r);
+
+    c->Font()->Assign(*Font());
+    c->Brush()->SetStyle(bsClear);
+    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    TRect text = ClientRect();
+    if (Down()) OffsetRect(text, 1, 1);
+    if (Enabled()) {
+        DrawTextA(c->Handle(), Caption().c_str(), -1, &text, flags);
+    } else {
+        TRect shade = text;
+        OffsetRect(shade, 1, 1);
+        c->Font()->SetColor(clBtnHighlight);
+        DrawTextA(c->Handle(), Caption().c_str(), -1, &shade, flags);
+        c->Font()->SetColor(clBtnShadow);
+        DrawTextA(c->Handle(), Caption().c_str(), -1, &text, flags);
+    }
+    if (focused) {
+        TRect f = ClientRect();
+        InflateRect(f, -4, -4);
+        DrawFocusRect(c, f);
+    }
+}

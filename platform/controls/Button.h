@@ -1,0 +1,35 @@
+#pragma once
+#include "controls/CustomControl.h"
+
+// The dotted focus outline: every other pixel of r's border inverted, so it
+// shows on any background and drawing it twice removes it.
+void DrawFocusRect(TCanvas* canvas, const TRect& r);
+
+// A push button. It looks sunken while the left button is held with the
+// pointer over it, and clicks when the button is released over it; with the
+// focus it wears a dark outer border and a dotted focus outline, and Space or
+// Enter click it.
+class TButton : public TCustomControl {
+public:
+    explicit TButton(TComponent* owner);
+    const char* ClassName() const override { return "TButton"; }
+
+    // True while it is drawn pushed in.
+    bool Down() const { return FMouseDown && FMouseInside; }
+
+    void CMEnabledChanged(TMessage& msg) override;
+    void WMKillFocus(TMessage& msg) override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+
+private:
+    void SetPressState(bool down, bool inside);
+
+    bool FMouseDown = false;
+    bool FMouseInside = false;
+};

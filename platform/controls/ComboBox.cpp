@@ -1,0 +1,531 @@
+#include "controls/ComboBox.h"
+
+#include <algorithm>
+
+#include "backend/Backend.h"
+#include "controls/Button.h"
+#include "controls/Form.h"
+#include "runtime/Application.h"
+
+namespace {
+
+constexpr int kButtonWidth = 16;  // drop button and scroll bar width
+
+// The combo box whose list is open: at most one at a time, since the list
+// holds the application's input hook.
+TComboBox* DroppedCombo = nullptr;
+
+// A small solid triangle, seven pixels wide at its base, centred on cx.
+void DrawArrow(TCanvas* c, int cx, int top, bool down, TColor color) {
+    for (int i = 0; i < 4; ++i) {
+        const int y = down ? top + i : top + 3 - i;
+        c->FillSolid(Rect(cx - 3 + i, y, cx + 4 - i, y + 1), color);
+    }
+}
+
+// A raised (or, pushed, a flat) button face with an arrow in the middle.
+void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled) {
+    const TRect outer = r;
+    if (pushed) {
+        Frame3D(c, r, clBtnShadow, clBtnShadow, 1);
+    } else {
+        Frame3D(c, r, cl3DLight, cl3DDkShadow, 1);
+        Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+    }
+    c->FillSolid(r, clBtnFace);
+    const int shift = pushed ? 1 : 0;
+    const int cx = outer.Left + (outer.Width() - 1) / 2 + shift;
+    const int top = outer.Top + (outer.Height() - 4) / 2 + shift;
+    if (enabled) {
+        DrawArrow(c, cx, top, down, clBtnText);
+    } else {
+        DrawArrow(c, cx + 1, top + 1, down, clBtnHighlight);
+        DrawArrow(c, cx, top, down, clBtnShadow);
+    }
+}
+
+}  // namespace
+
+// The open list: a window on top of the form's other controls. It only
+// paints; its combo box handles the input through the application's hook.
+class TComboListBox : public TCustomControl {
+public:
+    explicit TComboListBox(TComboBox* combo) : TCustomControl(combo), FCombo(combo) {
+        SetParentColor(false);
+    }
+    const char* ClassName() const override { return "TComboListBox"; }
+
+protected:
+    void Paint() override { FCombo->PaintList(Canvas()); }
+
+private:
+    TComboBox* FCombo;
+};
+
+// --- TStrings ---------------------------------------------------------------
+
+void TStrings::Check(int i, int limit) const {
+    if (i < 0 || i >= limit) throw EStringListError("List index out of bounds (" + std::to_string(i) + ")");
+}
+
+const std::string& TStrings::Strings(int i) const {
+    Check(i, Count());
+    return FList[static_cast<size_t>(i)];
+}
+
+void TStrings::SetStrings(int i, const std::string& s) {
+    Check(i, Count());
+    FList[static_cast<size_t>(i)] = s;
+    Changed();
+}
+
+int TStrings::Add(const std::string& s) {
+    FList.push_back(s);
+    Changed();
+    return Count() - 1;
+}
+
+void TStrings::Insert(int i, const std::string& s) {
+    Check(i, Count() + 1);
+    FList.insert(FList.begin() + i, s);
+    Changed();
+}
+
+void TStrings::Delete(int i) {
+    Check(i, Count());
+    FList.erase(FList.begin() + i);
+    Changed();
+}
+
+void TStrings::Clear() {
+    if (FList.empty()) return;
+    FList.clear();
+    Changed();
+}
+
+int TStrings::IndexOf(const std::string& s) const {
+    const auto it = std::find(FList.begin(), FList.end(), s);
+    return it == FList.end() ? -1 : static_cast<int>(it - FList.begin());
+}
+
+void TStrings::Assign(const TStrings& other) {
+    if (&other == this) return;
+    FList = other.FList;
+    Changed();
+}
+
+// --- TComboBox --------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
+    // Presses open the list; a click is not an event of its own here.
+    SetControlStyle(static_cast<TControlStyle>(ControlStyle() & ~(csClickEvents | csSetCaption)));
+    SetBounds(0, 0, 145, 21);
+    SetColor(clWindow);
+    SetTabStop(true);
+    FItems.OnChange = TNotifyEvent([this](TObject*) { ItemsChanged(); });
+}
+
+TComboBox::~TComboBox() {
+    CloseUp();
+    delete FList;
+    FItems.OnChange = nullptr;
+}
+
+void TComboBox::Notification(TComponent* c, TOperation op) {
+    TCustomControl::Notification(c, op);
+    // The form frees its child windows itself, the open list among them.
+    if (op == opRemove && c == FList) {
+        FList = nullptr;
+        CloseUp();
+    }
+}
+
+void TComboBox::SetItems(const TStrings* items) {
+    if (items) FItems.Assign(*items);
+}
+
+void TComboBox::ItemsChanged() {
+    if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+    CloseUp();
+    Invalidate();
+}
+
+void TComboBox::SetItemIndex(int v) {
+    if (v < -1 || v >= FItems.Count()) v = -1;
+    if (v == FItemIndex) return;
+    FItemIndex = v;
+    Invalidate();
+}
+
+std::string TComboBox::Text() const { return FItemIndex >= 0 ? FItems.Strings(FItemIndex) : std::string(); }
+
+void TComboBox::SetItemHeight(int v) {
+    if (v < 1) v = 1;
+    if (v == FItemHeight) return;
+    CloseUp();
+    FItemHeight = v;
+    Invalidate();
+}
+
+void TComboBox::SetDropDownCount(int v) {
+    if (v < 1) v = 1;
+    if (v == FDropDownCount) return;
+    CloseUp();
+    FDropDownCount = v;
+}
+
+void TComboBox::SetStyle(TComboBoxStyle v) {
+    if (v == FStyle) return;
+    FStyle = v;
+    Invalidate();
+}
+
+void TComboBox::SetDroppedDown(bool v) {
+    if (v)
+        DropDown();
+    else
+        CloseUp();
+}
+
+TRect TComboBox::DropDownRect() const {
+    if (!FDropped || !FList) return TRect{};
+    return FList->BoundsRect();
+}
+
+// --- Opening and closing ----------------------------------------------------
+
+void TComboBox::DropDown() {
+    if (FDropped || !Showing() || !Enabled()) return;
+    TForm* form = ParentForm();
+    if (!form || !Application) return;
+    if (DroppedCombo) DroppedCombo->CloseUp();
+
+    // Below the box if the rows fit in the form, else above if they fit
+    // there, else on the roomier side with as many rows as fit.
+    const TPoint o = WindowOrigin();
+    const TRect client = form->ClientRect();
+    const int below = client.Bottom - (o.y + Height());
+    const int above = o.y - client.Top;
+    int rows = std::max(1, std::min(FItems.Count(), FDropDownCount));
+    auto height = [&](int n) { return n * FItemHeight + 2; };
+    int top;
+    if (height(rows) <= below) {
+        top = o.y + Height();
+    } else if (height(rows) <= above) {
+        top = o.y - height(rows);
+    } else if (below >= above) {
+        rows = std::max(1, (below - 2) / FItemHeight);
+        top = o.y + Height();
+    } else {
+        rows = std::max(1, (above - 2) / FItemHeight);
+        top = o.y - height(rows);
+    }
+    const int width = Width();
+    const int left = std::max(client.Left, std::min(o.x, client.Right - width));
+
+    FRows = rows;
+    FHot = FItemIndex;
+    FTopIndex = 0;
+    SetTop(FHot - FRows + 1);
+    FScrollPress = false;
+    FThumbDrag = false;
+
+    if (!FList) FList = new TComboListBox(this);
+    // Re-parenting puts the list above every other child of the form.
+    FList->SetParent(nullptr);
+    FList->SetBounds(left, top, width, height(rows));
+    FList->SetParent(form);
+    FDropped = true;
+    DroppedCombo = this;
+    Application->InputFilter = [this](const BackendEvent& ev) { return FilterInput(ev); };
+    // Only the list hears of the pointer while it is open.
+    FList->SetMouseCapture(true);
+    Invalidate();
+}
+
+void TComboBox::CloseUp() {
+    if (!FDropped) return;
+    FDropped = false;
+    FScrollPress = false;
+    FThumbDrag = false;
+    FHot = -1;
+    if (DroppedCombo == this) {
+        DroppedCombo = nullptr;
+        if (Application) Application->InputFilter = nullptr;
+    }
+    if (FList) {
+        FList->SetMouseCapture(false);
+        // Leaving the form invalidates the area the list covered.
+        FList->SetParent(nullptr);
+    }
+    Invalidate();
+}
+
+void TComboBox::Choose(int i) {
+    CloseUp();
+    if (i < 0 || i >= FItems.Count() || i == FItemIndex) return;
+    FItemIndex = i;
+    Invalidate();
+    // Last: the handler may free the box.
+    Change();
+}
+
+void TComboBox::WMKillFocus(TMessage& msg) {
+    CloseUp();
+    TCustomControl::WMKillFocus(msg);
+}
+
+void TComboBox::CMEnabledChanged(TMessage& msg) {
+    if (!Enabled()) CloseUp();
+    TCustomControl::CMEnabledChanged(msg);
+}
+
+void TComboBox::CMVisibleChanged(TMessage& msg) {
+    if (!Visible()) CloseUp();
+    TCustomControl::CMVisibleChanged(msg);
+}
+
+// --- Input ------------------------------------------------------------------
+
+void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button == mbLeft) DropDown();
+}
+
+void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    if (key == 0) return;
+    if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
+        DropDown();
+        key = 0;
+        return;
+    }
+    if ((shift & (ssAlt | ssCtrl)) || FItems.Count() == 0) return;
+    const int last = FItems.Count() - 1;
+    const int cur = FItemIndex;
+    const int page = std::max(1, FDropDownCount - 1);
+    int next;
+    switch (key) {
+        case VK_UP:
+        case VK_LEFT: next = cur < 0 ? 0 : cur - 1; break;
+        case VK_DOWN:
+        case VK_RIGHT: next = cur < 0 ? 0 : cur + 1; break;
+        case VK_PRIOR: next = cur < 0 ? 0 : cur - page; break;
+        case VK_NEXT: next = cur < 0 ? 0 : cur + page; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = last; break;
+        default: return;
+    }
+    key = 0;
+    const int i = std::clamp(next, 0, last);
+    if (i == FItemIndex) return;
+    FItemIndex = i;
+    Invalidate();
+    Change();
+}
+
+bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
+    const int last = FItems.Count() - 1;
+    const int page = std::max(1, FRows - 1);
+    if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
+        Choose(FHot);
+        return true;
+    }
+    switch (key) {
+        case VK_UP:
+        case VK_LEFT: MoveHot(FHot < 0 ? 0 : FHot - 1); return true;
+        case VK_DOWN:
+        case VK_RIGHT: MoveHot(FHot < 0 ? 0 : FHot + 1); return true;
+        case VK_PRIOR: MoveHot(FHot < 0 ? 0 : FHot - page); return true;
+        case VK_NEXT: MoveHot(FHot < 0 ? 0 : FHot + page); return true;
+        case VK_HOME: MoveHot(0); return true;
+        case VK_END: MoveHot(last); return true;
+        case VK_RETURN: Choose(FHot); return true;
+        case VK_ESCAPE: CloseUp(); return true;
+        case VK_TAB:
+        case VK_F4:
+            // Focus moves and Alt+F4 go on once the list is shut.
+            CloseUp();
+            return false;
+        default: return true;
+    }
+}
+
+bool TComboBox::FilterInput(const BackendEvent& ev) {
+    if (ev.Type == BackendEvent::KeyDown) return FilterKey(ev.Key, ev.Shift);
+    if (ev.Type != BackendEvent::MouseMove && ev.Type != BackendEvent::MouseDown && ev.Type != BackendEvent::MouseUp)
+        return false;
+    TForm* form = ParentForm();
+    if (!FList || !form || ev.Window != form->Window()) {
+        if (ev.Type == BackendEvent::MouseDown) CloseUp();
+        return true;
+    }
+    const TPoint p = Point(ev.X - FList->Left(), ev.Y - FList->Top());
+    const bool inList = FList->ClientRect().Contains(p);
+    const bool inScroll = HasScrollBar() && ScrollBarArea().Contains(p);
+
+    switch (ev.Type) {
+        case BackendEvent::MouseMove:
+            if (FThumbDrag) {
+                const TRect sb = ScrollBarArea();
+                const TRect th = ThumbRect();
+                const int track = sb.Height() - 2 * kButtonWidth - th.Height();
+                const int maxTop = FItems.Count() - FRows;
+                if (track > 0) {
+                    const int pos = p.y - FThumbOffset - (sb.Top + kButtonWidth);
+                    SetTop((pos * maxTop + track / 2) / track);
+                }
+            } else if (!FScrollPress) {
+                const int i = ItemAt(p);
+                if (i >= 0) MoveHot(i);
+            }
+            return true;
+        case BackendEvent::MouseDown:
+            if (!inList) {
+                CloseUp();
+                return true;
+            }
+            if (ev.Button != mbLeft) return true;
+            if (inScroll) {
+                FScrollPress = true;
+                const TRect sb = ScrollBarArea();
+                const TRect th = ThumbRect();
+                if (p.y < sb.Top + kButtonWidth)
+                    SetTop(FTopIndex - 1);
+                else if (p.y >= sb.Bottom - kButtonWidth)
+                    SetTop(FTopIndex + 1);
+                else if (p.y < th.Top)
+                    SetTop(FTopIndex - FRows);
+                else if (p.y >= th.Bottom)
+                    SetTop(FTopIndex + FRows);
+                else {
+                    FThumbDrag = true;
+                    FThumbOffset = p.y - th.Top;
+                }
+            } else if (const int i = ItemAt(p); i >= 0) {
+                MoveHot(i);
+            }
+            return true;
+        case BackendEvent::MouseUp:
+            if (ev.Button != mbLeft) return true;
+            if (FScrollPress) {
+                FScrollPress = false;
+                FThumbDrag = false;
+                return true;
+            }
+            // Releasing over an item chooses it, whether the press was on
+            // the item or on the box that opened the list.
+            if (const int i = ItemAt(p); i >= 0) Choose(i);
+            return true;
+        default: return false;
+    }
+}
+
+void TComboBox::MoveHot(int i) {
+    if (FItems.Count() == 0) return;
+    i = std::clamp(i, 0, FItems.Count() - 1);
+    if (i < FTopIndex) SetTop(i);
+    if (i >= FTopIndex + FRows) SetTop(i - FRows + 1);
+    if (i == FHot) return;
+    FHot = i;
+    if (FList) FList->Invalidate();
+}
+
+void TComboBox::SetTop(int top) {
+    top = std::clamp(top, 0, std::max(0, FItems.Count() - FRows));
+    if (top == FTopIndex) return;
+    FTopIndex = top;
+    if (FList) FList->Invalidate();
+}
+
+// --- Geometry of the open list ----------------------------------------------
+
+TRect TComboBox::ItemsArea() const {
+    if (!FList) return TRect{};
+    const int right = FList->Width() - 1 - (HasScrollBar() ? kButtonWidth : 0);
+    return Rect(1, 1, std::max(1, right), 1 + FRows * FItemHeight);
+}
+
+TRect TComboBox::ScrollBarArea() const {
+    if (!FList) return TRect{};
+    return Rect(std::max(1, FList->Width() - 1 - kButtonWidth), 1, FList->Width() - 1, FList->Height() - 1);
+}
+
+TRect TComboBox::ThumbRect() const {
+    const TRect sb = ScrollBarArea();
+    const int track = sb.Height() - 2 * kButtonWidth;
+    const int n = FItems.Count();
+    if (track <= 0 || n <= FRows) return TRect{};
+    const int len = std::min(track, std::max(8, track * FRows / n));
+    const int maxTop = n - FRows;
+    const int top = sb.Top + kButtonWidth + (track - len) * FTopIndex / maxTop;
+    return Rect(sb.Left, top, sb.Right, top + len);
+}
+
+int TComboBox::ItemAt(TPoint p) const {
+    const TRect a = ItemsArea();
+    if (!a.Contains(p)) return -1;
+    const int i = FTopIndex + (p.y - a.Top) / FItemHeight;
+    return i < FItems.Count() ? i : -1;
+}
+
+// --- Painting ---------------------------------------------------------------
+
+void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
+    c->FillSolid(r, selected ? clHighlight : Enabled() ? Color() : clBtnFace);
+    if (index < 0 || index >= FItems.Count()) return;
+    c->Font()->Assign(*Font());
+    c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
+    c->Brush()->SetStyle(bsClear);
+    const int y = r.Top + (r.Height() - c->TextHeight(FItems.Strings(index))) / 2;
+    c->TextRect(r, r.Left + 2, y, FItems.Strings(index));
+}
+
+void TComboBox::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(c, r, cl3DDkShadow, cl3DLight, 1);
+    if (r.IsEmpty()) return;
+    const TRect button = Rect(std::max(r.Left, r.Right - kButtonWidth), r.Top, r.Right, r.Bottom);
+    const TRect field = Rect(r.Left, r.Top, button.Left, r.Bottom);
+    c->FillSolid(field, Enabled() ? Color() : clBtnFace);
+    TRect item = field;
+    InflateRect(item, -1, -1);
+    if (!item.IsEmpty()) {
+        const bool focused = Focused() && Enabled();
+        DrawItem(c, FItemIndex, item, focused);
+        if (focused) DrawFocusRect(c, item);
+    }
+    if (!button.IsEmpty()) DrawArrowButton(c, button, true, FDropped, Enabled());
+}
+
+void TComboBox::PaintList(TCanvas* c) {
+    TRect r = FList->ClientRect();
+    Frame3D(c, r, clWindowText, clWindowText, 1);
+    c->FillSolid(r, Color());
+    const TRect area = ItemsArea();
+    for (int row = 0; row < FRows; ++row) {
+        const int i = FTopIndex + row;
+        if (i >= FItems.Count()) break;
+        const TRect ir = Rect(area.Left, area.Top + row * FItemHeight, area.Right, area.Top + (row + 1) * FItemHeight);
+        DrawItem(c, i, ir, i == FHot);
+    }
+    if (!HasScrollBar()) return;
+    const TRect sb = ScrollBarArea();
+    // The track is a checkerboard of highlight and face, as classic scroll
+    // bars draw it.
+    const int top = sb.Top + kButtonWidth, bottom = sb.Bottom - kButtonWidth;
+    for (int y = top; y < bottom; ++y)
+        for (int x = sb.Left; x < sb.Right; ++x)
+            c->SetPixels(x, y, ((x + y) & 1) ? clBtnFace : clBtnHighlight);
+    DrawArrowButton(c, Rect(sb.Left, sb.Top, sb.Right, std::min(sb.Bottom, top)), false, false, true);
+    DrawArrowButton(c, Rect(sb.Left, std::max(sb.Top, bottom), sb.Right, sb.Bottom), true, false, true);
+    const TRect th = ThumbRect();
+    if (!th.IsEmpty()) {
+        TRect t = th;
+        Frame3D(c, t, cl3DLight, cl3DDkShadow, 1);
+        Frame3D(c, t, clBtnHighlight, clBtnShadow, 1);
+        c->FillSolid(t, clBtnFace);
+    }
+}

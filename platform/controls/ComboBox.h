@@ -1,0 +1,126 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "controls/CustomControl.h"
+#include "core/Exceptions.h"
+
+struct BackendEvent;
+class TComboListBox;
+
+class EStringListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An ordered list of strings that tells its owner when it changes. A bad
+// index raises EStringListError.
+class TStrings : public TObject {
+public:
+    int Count() const { return static_cast<int>(FList.size()); }
+    const std::string& Strings(int i) const;
+    void SetStrings(int i, const std::string& s);
+    int Add(const std::string& s);
+    void Insert(int i, const std::string& s);
+    void Delete(int i);
+    void Clear();
+    int IndexOf(const std::string& s) const;
+    void Assign(const TStrings& other);
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed() { OnChange(this); }
+    void Check(int i, int limit) const;
+    std::vector<std::string> FList;
+};
+
+// Every style behaves as a drop-down list that cannot be edited; the
+// owner-draw styles draw each item as plain text.
+enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+// A drop-down list. Closed, it shows the selected item in a sunken field
+// with a button at the right; open, a list of DropDownCount rows of
+// ItemHeight pixels lies over the form below the box (above it when there
+// is no room below) and takes all mouse and key input until it closes.
+// OnChange reports only choices made by the user that change ItemIndex.
+class TComboBox : public TCustomControl {
+public:
+    explicit TComboBox(TComponent* owner);
+    ~TComboBox() override;
+    const char* ClassName() const override { return "TComboBox"; }
+
+    TStrings* Items() { return &FItems; }
+    const TStrings* Items() const { return &FItems; }
+    void SetItems(const TStrings* items);
+    // -1 is no selection; out-of-range values select nothing.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int v);
+    // The selected item's text, empty without a selection.
+    std::string Text() const;
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int v);
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int v);
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle v);
+
+    bool DroppedDown() const { return FDropped; }
+    void SetDroppedDown(bool v);
+    // Where the open list lies, in the form's client coordinates; empty
+    // while closed.
+    TRect DropDownRect() const;
+    // The item highlighted in the open list, and the first one shown.
+    int HotIndex() const { return FHot; }
+    int TopIndex() const { return FTopIndex; }
+
+    TNotifyEvent OnChange;
+
+    void WMKillFocus(TMessage& msg) override;
+    void CMEnabledChanged(TMessage& msg) override;
+    void CMVisibleChanged(TMessage& msg) override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+    void Notification(TComponent* c, TOperation op) override;
+    virtual void Change() { OnChange(this); }
+
+private:
+    friend class TComboListBox;
+
+    void DropDown();
+    void CloseUp();
+    // A choice by the user: selects i and raises OnChange if it changed.
+    void Choose(int i);
+    void ItemsChanged();
+    bool FilterInput(const BackendEvent& ev);
+    bool FilterKey(uint16_t key, TShiftState shift);
+    void MoveHot(int i);
+    void SetTop(int top);
+    int VisibleRows() const { return FRows; }
+    bool HasScrollBar() const { return FItems.Count() > FRows; }
+    // Parts of the open list, in its own client coordinates.
+    TRect ItemsArea() const;
+    TRect ScrollBarArea() const;
+    TRect ThumbRect() const;
+    int ItemAt(TPoint listPoint) const;
+    void PaintList(TCanvas* c);
+    void DrawItem(TCanvas* c, int index, const TRect& r, bool selected);
+
+    TStrings FItems;
+    int FItemIndex = -1;
+    int FItemHeight = 16;
+    int FDropDownCount = 8;
+    TComboBoxStyle FStyle = csDropDown;
+
+    TComboListBox* FList = nullptr;
+    bool FDropped = false;
+    int FHot = -1;
+    int FTopIndex = 0;
+    int FRows = 0;
+    bool FScrollPress = false;
+    bool FThumbDrag = false;
+    int FThumbOffset = 0;
+};

@@ -1,0 +1,91 @@
+#include "controls/Label.h"
+
+#include <algorithm>
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+    SetControlStyle(static_cast<TControlStyle>(ControlStyle() | csSetCaption));
+    SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment v) {
+    if (v == FAlignment) return;
+    FAlignment = v;
+    Invalidate();
+}
+
+void TLabel::SetTransparent(bool v) {
+    if (v == FTransparent) return;
+    FTransparent = v;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool v) {
+    if (v == FWordWrap) return;
+    FWordWrap = v;
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustSize();
+}
+
+void TLabel::CMTextChanged(TMessage& msg) {
+    TGraphicControl::CMTextChanged(msg);
+    AdjustSize();
+}
+
+void TLabel::CMFontChanged(TMessage& msg) {
+    TGraphicControl::CMFontChanged(msg);
+    AdjustSize();
+}
+
+unsigned TLabel::TextFlags() const {
+    unsigned f = FAlignment == taRightJustify ? DT_RIGHT : FAlignment == taCenter ? DT_CENTER : DT_LEFT;
+    if (FWordWrap) f |= DT_WORDBREAK;
+    return f;
+}
+
+void TLabel::AdjustSize() {
+    if (!AutoSize() || (ComponentState() & csLoading)) return;
+    TCanvas* c = Canvas();
+    c->Font()->Assign(*Font());
+    // An empty caption still keeps one line's height, so the label stays
+    // visible to whoever places it.
+    const std::string& text = Caption().empty() ? std::string(" ") : Caption();
+    TRect r = Rect(0, 0, FWordWrap ? Width() : 0, 0);
+    DrawTextA(c->Handle(), text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
+    const int w = FWordWrap ? Width() : std::max(r.Width(), 0);
+    const int h = std::max(r.Height(), c->TextHeight(text));
+    // A right-aligned label grows to the left, a centred one both ways.
+    int left = Left();
+    if (!FWordWrap && FAlignment == taRightJustify) left = Left() + Width() - w;
+    if (!FWordWrap && FAlignment == taCenter) left = Left() + (Width() - w) / 2;
+    SetBounds(left, Top(), w, h);
+}
+
+void TLabel::Paint() {
+    TCanvas* c = Canvas();
+    const TRect client = ClientRect();
+    if (!FTransparent) {
+        c->Brush()->SetColor(Color());
+        c->FillRect(client);
+    }
+    c->Font()->Assign(*Font());
+    c->Brush()->SetStyle(bsClear);
+    const unsigned flags = TextFlags();
+    TRect r = client;
+    if (Enabled()) {
+        DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
+        return;
+    }
+    // Disabled text is embossed: a highlight one pixel down-right under a shadow.
+    OffsetRect(r, 1, 1);
+    c->Font()->SetColor(clBtnHighlight);
+    DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
+    r = client;
+    c->Font()->SetColor(clBtnShadow);
+    DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
+}

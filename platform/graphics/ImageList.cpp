@@ -1,0 +1,208 @@
+#include "graphics/ImageList.h"
+
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "core/Published.h"
+#include "graphics/Bitmap.h"
+
+namespace {
+
+void CheckSize(int w, int h) {
+    if (w < 1 || h < 1 || w > TBitmap::kMaxSide || h > TBitmap::kMaxSide ||
+        static_cast<long long>(w) * h > TBitmap::kMaxPixels)
+        throw EInvalidOperation("Invalid image size");
+}
+
+}  // namespace
+
+TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+
+TImageList::TImageList(TComponent* owner, int width, int height) : TComponent(owner) {
+    CheckSize(width, height);
+    FWidth = width;
+    FHeight = height;
+}
+
+void TImageList::SetWidth(int w) {
+    if (w == FWidth) return;
+    CheckSize(w, FHeight);
+    FWidth = w;
+    Clear();
+}
+
+void TImageList::SetHeight(int h) {
+    if (h == FHeight) return;
+    CheckSize(FWidth, h);
+    FHeight = h;
+    Clear();
+}
+
+void TImageList::Grow(std::size_t count) {
+    // Capacity grows in AllocBy steps, as the list's storage did.
+    const std::size_t need = FImages.size() + count;
+    if (need <= FImages.capacity()) return;
+    const std::size_t step = static_cast<std::size_t>(std::max(FAllocBy, 1));
+    FImages.reserve((need + step - 1) / step * step);
+}
+
+int TImageList::AddMasked(TBitmap* image, TColor maskColor) {
+    if (!image) throw EInvalidOperation("No bitmap to add to the image list");
+    const Surface& src = image->Pixels();
+    // clNone keeps every pixel; clDefault takes the bottom-left pixel's colour.
+    bool useMask = maskColor != clNone && src.Width > 0 && src.Height > 0;
+    uint32_t key = 0;
+    if (useMask) {
+        key = maskColor == clDefault ? src.At(0, src.Height - 1) : ColorToPixel(maskColor);
+        key &= 0x00FFFFFFu;
+    }
+
+    const int count = std::max(1, src.Width / FWidth);
+    Grow(static_cast<std::size_t>(count));
+    const int first = Count();
+    for (int i = 0; i < count; ++i) {
+        Image img;
+        // Pixels beyond the bitmap stay transparent black.
+        img.Pixels.Resize(FWidth, FHeight, 0xFF000000u);
+        img.Mask.assign(static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight), 0);
+        const int x0 = i * FWidth;
+        const int w = std::min(FWidth, src.Width - x0), h = std::min(FHeight, src.Height);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* s = src.Row(y) + x0;
+            uint32_t* d = img.Pixels.Row(y);
+            uint8_t* m = img.Mask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
+            for (int x = 0; x < w; ++x) {
+                d[x] = s[x] | 0xFF000000u;
+                m[x] = !(useMask && (s[x] & 0x00FFFFFFu) == key);
+            }
+        }
+        FImages.push_back(std::move(img));
+    }
+    return first;
+}
+
+int TImageList::AddImage(const Surface& pixels, const std::vector<uint8_t>& mask) {
+    const std::size_t n = static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight);
+    if (pixels.Width != FWidth || pixels.Height != FHeight || pixels.Pixels.size() != n || mask.size() != n)
+        throw EInvalidOperation("Image size does not match the image list");
+    Grow(1);
+    Image img;
+    img.Pixels = pixels;
+    for (uint32_t& p : img.Pixels.Pixels) p |= 0xFF000000u;
+    img.Mask.resize(n);
+    for (std::size_t i = 0; i < n; ++i) img.Mask[i] = mask[i] != 0;
+    FImages.push_back(std::move(img));
+    return Count() - 1;
+}
+
+void TImageList::Clear() { FImages.clear(); }
+
+void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) const {
+    // Nothing draws a disabled list, so the disabled look is the normal one.
+    (void)enabled;
+    if (!canvas || index < 0 || index >= Count()) return;
+    const Image& img = FImages[static_cast<std::size_t>(index)];
+    canvas->Draw(x, y, img.Pixels, Rect(0, 0, FWidth, FHeight), img.Mask.data(), FWidth);
+}
+
+namespace {
+
+// The images as a stored description carries them: "PKIL", then version,
+// width, height and count as 32-bit little-endian numbers, then each image's
+// pixels row by row, four bytes each: red, green, blue and 255 for an opaque
+// pixel or 0 for a transparent one.
+constexpr char kImagesMagic[4] = {'P', 'K', 'I', 'L'};
+constexpr uint32_t kImagesVersion = 1;
+constexpr std::size_t kImagesHeader = 20;
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+}
+
+uint32_t GetU32(const std::string& in, std::size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return v;
+}
+
+std::string EncodeImages(const TImageList& list) {
+    std::string out(kImagesMagic, 4);
+    PutU32(out, kImagesVersion);
+    PutU32(out, static_cast<uint32_t>(list.Width()));
+    PutU32(out, static_cast<uint32_t>(list.Height()));
+    PutU32(out, static_cast<uint32_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        const Surface& px = list.ImagePixels(i);
+        const std::vector<uint8_t>& mask = list.ImageMask(i);
+        for (std::size_t k = 0; k < px.Pixels.size(); ++k) {
+            const uint32_t p = px.Pixels[k];
+            out.push_back(static_cast<char>((p >> 16) & 0xFFu));
+            out.push_back(static_cast<char>((p >> 8) & 0xFFu));
+            out.push_back(static_cast<char>(p & 0xFFu));
+            out.push_back(static_cast<char>(mask[k] ? 0xFF : 0));
+        }
+    }
+    return out;
+}
+
+struct DecodedImages {
+    int Width = 0, Height = 0;
+    std::vector<Surface> Pixels;
+    std::vector<std::vector<uint8_t>> Masks;
+};
+
+DecodedImages DecodeImages(const std::string& in) {
+    if (in.size() < kImagesHeader || in.compare(0, 4, kImagesMagic, 4) != 0)
+        throw EReadError("image data does not start with an image list header");
+    if (GetU32(in, 4) != kImagesVersion) throw EReadError("image data has an unknown version");
+    const uint32_t w = GetU32(in, 8), h = GetU32(in, 12), count = GetU32(in, 16);
+    if (w < 1 || h < 1 || w > static_cast<uint32_t>(TBitmap::kMaxSide) ||
+        h > static_cast<uint32_t>(TBitmap::kMaxSide) || static_cast<long long>(w) * h > TBitmap::kMaxPixels)
+        throw EReadError("image data has an invalid image size");
+    const std::size_t perImage = static_cast<std::size_t>(w) * h * 4;
+    if ((in.size() - kImagesHeader) / perImage != count || (in.size() - kImagesHeader) % perImage != 0)
+        throw EReadError("image data length does not match its image count");
+    DecodedImages d;
+    d.Width = static_cast<int>(w);
+    d.Height = static_cast<int>(h);
+    std::size_t at = kImagesHeader;
+    for (uint32_t i = 0; i < count; ++i) {
+        Surface px;
+        px.Resize(d.Width, d.Height);
+        std::vector<uint8_t> mask(px.Pixels.size());
+        for (std::size_t k = 0; k < px.Pixels.size(); ++k, at += 4) {
+            const auto b = [&](std::size_t o) { return static_cast<uint32_t>(static_cast<unsigned char>(in[at + o])); };
+            if (b(3) != 0 && b(3) != 0xFF) throw EReadError("image data has a mask value other than 0 or 255");
+            px.Pixels[k] = 0xFF000000u | (b(0) << 16) | (b(1) << 8) | b(2);
+            mask[k] = b(3) != 0;
+        }
+        d.Pixels.push_back(std::move(px));
+        d.Masks.push_back(std::move(mask));
+    }
+    return d;
+}
+
+void SetImagesFrom(TImageList& list, const std::string& data) {
+    DecodedImages d = DecodeImages(data);
+    // The size comes first in the stored order; data for other sizes is an
+    // inconsistent description.
+    if (d.Width != list.Width() || d.Height != list.Height())
+        throw EReadError("image data holds " + std::to_string(d.Width) + " x " + std::to_string(d.Height) +
+                         " images, the list's are " + std::to_string(list.Width()) + " x " +
+                         std::to_string(list.Height()));
+    list.Clear();
+    for (std::size_t i = 0; i < d.Pixels.size(); ++i) list.AddImage(d.Pixels[i], d.Masks[i]);
+}
+
+}  // namespace
+
+const TClassInfo& TImageList::StaticClassInfo() {
+    static const TClassInfo info(
+        TPublished<TImageList>("TImageList", &TComponent::StaticClassInfo())
+            .Int("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Range(1, INT32_MAX).Default(4)
+            .Int("Height", &TImageList::Height, &TImageList::SetHeight).Range(1, TBitmap::kMaxSide).Default(16)
+            .Int("Width", &TImageList::Width, &TImageList::SetWidth).Range(1, TBitmap::kMaxSide).Default(16)
+            .Binary("Images", &EncodeImages, &SetImagesFrom, [](const std::string& data) { DecodeImages(data); })
+            .StoredIf([](const TImageList& l) { return l.Count() > 0; }));
+    return info;
+}

@@ -1,0 +1,71 @@
+#include "graphics/Png.h"
+
+#include <png.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "graphics/Bitmap.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* verb, const std::string& path, const std::string& reason) {
+    throw Exception(std::string("Cannot ") + verb + " PNG file \"" + path + "\": " + reason);
+}
+
+// The simplified API keeps all of libpng's state in the png_image, so a
+// single png_image_free on every path is enough to leave nothing behind.
+struct ImageGuard {
+    png_image Image;
+    ImageGuard() {
+        std::memset(&Image, 0, sizeof Image);
+        Image.version = PNG_IMAGE_VERSION;
+    }
+    ~ImageGuard() { png_image_free(&Image); }
+    ImageGuard(const ImageGuard&) = delete;
+    ImageGuard& operator=(const ImageGuard&) = delete;
+};
+
+}  // namespace
+
+void WritePng(const Surface& surface, const std::string& path) {
+    if (surface.Width <= 0 || surface.Height <= 0) Fail("write", path, "the image is empty");
+    bool opaque = true;
+    for (uint32_t p : surface.Pixels) opaque = opaque && (p >> 24) == 0xFFu;
+
+    const int channels = opaque ? 3 : 4;
+    std::vector<png_byte> rows(static_cast<std::size_t>(surface.Width) * static_cast<std::size_t>(surface.Height) *
+                               static_cast<std::size_t>(channels));
+    png_byte* out = rows.data();
+    for (uint32_t p : surface.Pixels) {
+        *out++ = static_cast<png_byte>(p >> 16);
+        *out++ = static_cast<png_byte>(p >> 8);
+        *out++ = static_cast<png_byte>(p);
+        if (!opaque) *out++ = static_cast<png_byte>(p >> 24);
+    }
+
+    ImageGuard g;
+    g.Image.width = static_cast<png_uint_32>(surface.Width);
+    g.Image.height = static_cast<png_uint_32>(surface.Height);
+    g.Image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&g.Image, path.c_str(), 0, rows.data(), 0, nullptr))
+        Fail("write", path, g.Image.message);
+}
+
+Surface ReadPng(const std::string& path) {
+    ImageGuard g;
+    if (!png_image_begin_read_from_file(&g.Image, path.c_str())) Fail("read", path, g.Image.message);
+    const long long w = g.Image.width, h = g.Image.height;
+    if (w > TBitmap::kMaxSide || h > TBitmap::kMaxSide || w * h > TBitmap::kMaxPixels)
+        Fail("read", path, "the image is too large");
+
+    // BGRA in memory is 0xAARRGGBB in a little-endian uint32_t.
+    g.Image.format = PNG_FORMAT_BGRA;
+    Surface s;
+    s.Resize(static_cast<int>(w), static_cast<int>(h));
+    static_assert(std::endian::native == std::endian::little, "surface pixels are read as BGRA bytes");
+    if (!png_image_finish_read(&g.Image, nullptr, s.Pixels.data(), 0, nullptr)) Fail("read", path, g.Image.message);
+    return s;
+}

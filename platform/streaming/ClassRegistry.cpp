@@ -1,0 +1,45 @@
+#include "streaming/ClassRegistry.h"
+
+#include <deque>
+
+#include "controls/Form.h"
+#include "controls/Panel.h"
+#include "graphics/ImageList.h"
+#include "runtime/Timer.h"
+
+namespace {
+
+// A deque keeps entries where they are, so pointers handed out stay valid.
+std::deque<TRegisteredClass>& Classes() {
+    static std::deque<TRegisteredClass> classes = [] {
+        std::deque<TRegisteredClass> d;
+        auto add = [&d]<class T>(const char* name, T*) {
+            d.push_back(TRegisteredClass{name, &T::StaticClassInfo,
+                                         [](TComponent* owner) -> TComponent* { return new T(owner); }});
+        };
+        add("TPanel", static_cast<TPanel*>(nullptr));
+        add("TForm", static_cast<TForm*>(nullptr));
+        add("TImageList", static_cast<TImageList*>(nullptr));
+        add("TTimer", static_cast<TTimer*>(nullptr));
+        return d;
+    }();
+    return classes;
+}
+
+}  // namespace
+
+void RegisterClassFactory(TRegisteredClass entry) {
+    auto& classes = Classes();
+    for (TRegisteredClass& c : classes)
+        if (SameText(c.Name, entry.Name)) {
+            c = std::move(entry);
+            return;
+        }
+    classes.push_back(std::move(entry));
+}
+
+const TRegisteredClass* FindClass(std::string_view name) {
+    for (const TRegisteredClass& c : Classes())
+        if (SameText(c.Name, name)) return &c;
+    return nullptr;
+}

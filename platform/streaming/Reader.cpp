@@ -1,0 +1,734 @@
+#include "streaming/Reader.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "controls/WinControl.h"
+#include "core/Component.h"
+#include "core/Exceptions.h"
+#include "core/Published.h"
+#include "graphics/Color.h"
+#include "graphics/Resources.h"
+#include "streaming/ClassRegistry.h"
+
+namespace {
+
+[[noreturn]] void Fail(int line, const std::string& what) {
+    throw EReadError("line " + std::to_string(line) + ": " + what);
+}
+
+// ---------------------------------------------------------------- lexer
+
+enum class Tok { End, Ident, Number, String, LBrace, RBrace, LBracket, RBracket, Equals, Colon, Comma };
+
+struct Token {
+    Tok Type = Tok::End;
+    int Line = 1;
+    std::string Text;  // identifier or string bytes
+    uint64_t Magnitude = 0;
+    bool Negative = false;
+    bool Hex = false;
+};
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string CharName(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u > 0x20 && u < 0x7F) return std::string("'") + c + "'";
+    static const char* digits = "0123456789ABCDEF";
+    return std::string("byte 0x") + digits[u >> 4] + digits[u & 15];
+}
+
+std::string Describe(const Token& t) {
+    switch (t.Type) {
+        case Tok::End: return "end of input";
+        case Tok::Ident: return "'" + t.Text + "'";
+        case Tok::Number: return "number " + std::string(t.Negative ? "-" : "") + std::to_string(t.Magnitude);
+        case Tok::String: return "a string";
+        case Tok::LBrace: return "'{'";
+        case Tok::RBrace: return "'}'";
+        case Tok::LBracket: return "'['";
+        case Tok::RBracket: return "']'";
+        case Tok::Equals: return "'='";
+        case Tok::Colon: return "':'";
+        case Tok::Comma: return "','";
+    }
+    return "?";
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view s) : S(s) {}
+
+    int Line() const { return FLine; }
+
+    Token Next() {
+        SkipSpace();
+        Token t;
+        t.Line = FLine;
+        if (P >= S.size()) return t;
+        const char c = S[P];
+        if (IsIdentStart(c)) {
+            const size_t b = P;
+            while (P < S.size() && (IsIdentStart(S[P]) || IsDigit(S[P]))) ++P;
+            t.Type = Tok::Ident;
+            t.Text.assign(S.substr(b, P - b));
+            return t;
+        }
+        if (IsDigit(c) || ((c == '-' || c == '+') && P + 1 < S.size() && IsDigit(S[P + 1]))) return Number(t);
+        if (c == '"') return String(t);
+        ++P;
+        switch (c) {
+            case '{': t.Type = Tok::LBrace; return t;
+            case '}': t.Type = Tok::RBrace; return t;
+            case '[': t.Type = Tok::LBracket; return t;
+            case ']': t.Type = Tok::RBracket; return t;
+            case '=': t.Type = Tok::Equals; return t;
+            case ':': t.Type = Tok::Colon; return t;
+            case ',': t.Type = Tok::Comma; return t;
+            default: Fail(t.Line, "unexpected " + CharName(c));
+        }
+    }
+
+    // Hex digits up to the closing brace; the opening one has been read.
+    std::string HexBlock() {
+        std::string out;
+        int high = -1;
+        for (;;) {
+            SkipSpace();
+            if (P >= S.size()) Fail(FLine, "unexpected end of input in hex data, expected '}'");
+            const char c = S[P++];
+            if (c == '}') break;
+            const int d = HexDigit(c);
+            if (d < 0) Fail(FLine, "unexpected " + CharName(c) + " in hex data");
+            if (high < 0) {
+                high = d;
+            } else {
+                out.push_back(static_cast<char>((high << 4) | d));
+                high = -1;
+            }
+        }
+        if (high >= 0) Fail(FLine, "hex data has an odd number of digits");
+        return out;
+    }
+
+private:
+    void SkipSpace() {
+        while (P < S.size()) {
+            const char c = S[P];
+            if (c == '\n') {
+                ++FLine;
+                ++P;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++P;
+            } else if (c == '/' && P + 1 < S.size() && S[P + 1] == '/') {
+                while (P < S.size() && S[P] != '\n') ++P;
+            } else {
+                break;
+            }
+        }
+    }
+
+    Token Number(Token& t) {
+        t.Type = Tok::Number;
+        if (S[P] == '-' || S[P] == '+') t.Negative = S[P++] == '-';
+        const bool hex = P + 1 < S.size() && S[P] == '0' && (S[P + 1] == 'x' || S[P + 1] == 'X');
+        const unsigned base = hex ? 16 : 10;
+        if (hex) P += 2;
+        t.Hex = hex;
+        const size_t b = P;
+        while (P < S.size()) {
+            const int d = HexDigit(S[P]);
+            if (d < 0 || static_cast<unsigned>(d) >= base) break;
+            if (t.Magnitude > (std::numeric_limits<uint64_t>::max() - static_cast<unsigned>(d)) / base)
+                Fail(t.Line, "number too large");
+            t.Magnitude = t.Magnitude * base + static_cast<unsigned>(d);
+            ++P;
+        }
+        if (P == b) Fail(t.Line, "hex number without digits");
+        if (P < S.size() && (IsIdentStart(S[P]) || IsDigit(S[P]))) Fail(t.Line, "malformed number");
+        return t;
+    }
+
+    Token String(Token& t) {
+        t.Type = Tok::String;
+        ++P;
+        for (;;) {
+            if (P >= S.size() || S[P] == '\n' || S[P] == '\r') Fail(t.Line, "unterminated string");
+            const char c = S[P++];
+            if (c == '"') break;
+            if (c != '\\') {
+                t.Text.push_back(c);
+                continue;
+            }
+            if (P >= S.size()) Fail(t.Line, "unterminated string");
+            const char e = S[P++];
+            switch (e) {
+                case '"': t.Text.push_back('"'); break;
+                case '\\': t.Text.push_back('\\'); break;
+                case 'n': t.Text.push_back('\n'); break;
+                case 'r': t.Text.push_back('\r'); break;
+                case 't': t.Text.push_back('\t'); break;
+                case 'x': {
+                    const int h = P < S.size() ? HexDigit(S[P]) : -1;
+                    const int l = P + 1 < S.size() ? HexDigit(S[P + 1]) : -1;
+                    if (h < 0 || l < 0) Fail(t.Line, "\\x in a string needs two hex digits");
+                    t.Text.push_back(static_cast<char>((h << 4) | l));
+                    P += 2;
+                    break;
+                }
+                default: Fail(t.Line, "unknown escape \\" + std::string(1, e) + " in a string");
+            }
+        }
+        return t;
+    }
+
+    std::string_view S;
+    size_t P = 0;
+    int FLine = 1;
+};
+
+// ---------------------------------------------------------------- syntax tree
+
+struct Assign;
+
+struct Value {
+    enum Kind { Ident, Number, String, List, Binary, Block } Type = Ident;
+    int Line = 0;
+    std::string Text;
+    uint64_t Magnitude = 0;
+    bool Negative = false;
+    bool Hex = false;
+    std::vector<Value> Items;   // List
+    std::vector<Assign> Props;  // Block
+};
+
+struct Assign {
+    std::string Name;
+    int Line = 0;
+    Value V;
+    // Filled in by the check.
+    const TPropInfo* Prop = nullptr;
+    TPropValue Converted;
+    const TMethodInfo* Method = nullptr;
+};
+
+struct ObjectNode {
+    std::string Name;
+    std::string Class;
+    int Line = 0;
+    std::vector<Assign> Props;
+    std::vector<ObjectNode> Children;
+    // Filled in by the check.
+    const TRegisteredClass* Reg = nullptr;
+    const TClassInfo* Info = nullptr;
+};
+
+std::string Describe(const Value& v) {
+    switch (v.Type) {
+        case Value::Ident: return "'" + v.Text + "'";
+        case Value::Number: return "number " + std::string(v.Negative ? "-" : "") + std::to_string(v.Magnitude);
+        case Value::String: return "a string";
+        case Value::List: return "a list";
+        case Value::Binary: return "hex data";
+        case Value::Block: return "a block";
+    }
+    return "?";
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : L(text) { Advance(); }
+
+    ObjectNode ParseFile() {
+        if (!IsKeyword("object")) Fail(Cur.Line, "expected 'object', found " + Describe(Cur));
+        ObjectNode root = ParseObject(1);
+        if (Cur.Type != Tok::End) Fail(Cur.Line, "expected end of input, found " + Describe(Cur));
+        return root;
+    }
+
+private:
+    void Advance() { Cur = L.Next(); }
+    bool IsKeyword(const char* k) const { return Cur.Type == Tok::Ident && Cur.Text == k; }
+
+    void Expect(Tok t, const char* what) {
+        if (Cur.Type != t) Fail(Cur.Line, std::string("expected ") + what + ", found " + Describe(Cur));
+        Advance();
+    }
+
+    std::string ExpectIdent(const char* what) {
+        if (Cur.Type != Tok::Ident) Fail(Cur.Line, std::string("expected ") + what + ", found " + Describe(Cur));
+        std::string s = std::move(Cur.Text);
+        Advance();
+        return s;
+    }
+
+    static void CheckDepth(int depth, int line) {
+        if (depth > kMaxDescriptionDepth)
+            Fail(line, "nesting deeper than " + std::to_string(kMaxDescriptionDepth) + " levels");
+    }
+
+    // 'object' [Name ':'] Class '{' body '}'
+    ObjectNode ParseObject(int depth) {
+        ObjectNode n;
+        n.Line = Cur.Line;
+        CheckDepth(depth, n.Line);
+        Advance();
+        std::string first = ExpectIdent("a component name or class name");
+        if (Cur.Type == Tok::Colon) {
+            Advance();
+            n.Name = std::move(first);
+            n.Class = ExpectIdent("a class name after ':'");
+        } else {
+            n.Class = std::move(first);
+        }
+        Expect(Tok::LBrace, "'{'");
+        ParseBody(n.Props, &n.Children, depth);
+        Advance();  // '}'
+        return n;
+    }
+
+    // Property assignments, property blocks and (outside blocks) objects, up
+    // to the closing brace, which is left as the current token.
+    void ParseBody(std::vector<Assign>& props, std::vector<ObjectNode>* children, int depth) {
+        for (;;) {
+            if (Cur.Type == Tok::RBrace) return;
+            if (Cur.Type == Tok::End) Fail(Cur.Line, "unexpected end of input, expected '}'");
+            if (IsKeyword("object")) {
+                if (!children) Fail(Cur.Line, "an object cannot stand inside a property block");
+                children->push_back(ParseObject(depth + 1));
+                continue;
+            }
+            if (Cur.Type != Tok::Ident)
+                Fail(Cur.Line, "expected a property name, 'object' or '}', found " + Describe(Cur));
+            Assign a;
+            a.Line = Cur.Line;
+            a.Name = std::move(Cur.Text);
+            Advance();
+            if (Cur.Type == Tok::Equals) {
+                Advance();
+                a.V = ParseValue();
+            } else if (Cur.Type == Tok::LBrace) {
+                CheckDepth(depth + 1, Cur.Line);
+                a.V.Type = Value::Block;
+                a.V.Line = Cur.Line;
+                Advance();
+                ParseBody(a.V.Props, nullptr, depth + 1);
+                Advance();  // '}'
+            } else {
+                Fail(Cur.Line, "expected '=' or '{' after '" + a.Name + "', found " + Describe(Cur));
+            }
+            props.push_back(std::move(a));
+        }
+    }
+
+    Value Scalar() {
+        Value v;
+        v.Line = Cur.Line;
+        switch (Cur.Type) {
+            case Tok::Ident: v.Type = Value::Ident; break;
+            case Tok::Number: v.Type = Value::Number; break;
+            case Tok::String: v.Type = Value::String; break;
+            default: Fail(Cur.Line, "expected a value, found " + Describe(Cur));
+        }
+        v.Text = std::move(Cur.Text);
+        v.Magnitude = Cur.Magnitude;
+        v.Negative = Cur.Negative;
+        v.Hex = Cur.Hex;
+        Advance();
+        return v;
+    }
+
+    Value ParseValue() {
+        if (Cur.Type == Tok::LBracket) {
+            Value v;
+            v.Type = Value::List;
+            v.Line = Cur.Line;
+            Advance();
+            while (Cur.Type != Tok::RBracket) {
+                v.Items.push_back(Scalar());
+                if (Cur.Type == Tok::Comma)
+                    Advance();
+                else if (Cur.Type != Tok::RBracket)
+                    Fail(Cur.Line, "expected ',' or ']' in a list, found " + Describe(Cur));
+            }
+            Advance();
+            return v;
+        }
+        if (IsKeyword("hex")) {
+            Value v;
+            v.Line = Cur.Line;
+            Advance();
+            if (Cur.Type == Tok::LBrace) {
+                // The lexer has read the brace; the digits follow it raw.
+                v.Type = Value::Binary;
+                v.Text = L.HexBlock();
+                Advance();
+                return v;
+            }
+            v.Text = "hex";  // a plain identifier that happens to read "hex"
+            return v;
+        }
+        return Scalar();
+    }
+
+    Lexer L;
+    Token Cur;
+};
+
+// ---------------------------------------------------------------- reader
+
+std::string IdentList(const TEnumType& t) {
+    std::string s;
+    for (const TEnumIdent& i : t.Idents) s += (s.empty() ? "" : ", ") + std::string(i.Name);
+    return s;
+}
+
+const TEnumIdent* FindIdent(const TEnumType& t, std::string_view name) {
+    for (const TEnumIdent& i : t.Idents)
+        if (name == i.Name) return &i;
+    return nullptr;
+}
+
+class Reader {
+public:
+    Reader(TComponent* root) : Root(root), RootInfo(root->ClassInfo()) {}
+
+    void Read(std::string_view text) {
+        ObjectNode tree = Parser(text).ParseFile();
+        Check(tree);
+        Build(tree);
+    }
+
+private:
+    struct Named {
+        std::string Name;
+        const TClassInfo* Info;
+    };
+    struct Fixup {
+        TObject* Obj;
+        const Assign* A;
+    };
+
+    // ------------------------------------------------ checking, before building
+
+    void Check(ObjectNode& root) {
+        if (!SameText(root.Class, Root->ClassName()))
+            Fail(root.Line, "the description is of class " + root.Class + ", the root is a " + Root->ClassName());
+        root.Info = &RootInfo;
+        CollectChildren(root);
+        CheckProps(root.Props, RootInfo, root.Line);
+        CheckChildProps(root);
+    }
+
+    void CollectChildren(ObjectNode& parent) {
+        for (ObjectNode& n : parent.Children) {
+            n.Reg = FindClass(n.Class);
+            if (!n.Reg) Fail(n.Line, "unknown class '" + n.Class + "'");
+            n.Info = &n.Reg->Info();
+            if (!n.Name.empty()) {
+                if (FindNamed(n.Name) || Root->FindComponent(n.Name))
+                    Fail(n.Line, "duplicate component name '" + n.Name + "'");
+                Names.push_back(Named{n.Name, n.Info});
+                if (const TFieldInfo* f = RootInfo.FindField(n.Name)) {
+                    const TClassInfo& fc = f->FieldClass();
+                    if (!n.Info->InheritsFrom(fc.Name()))
+                        Fail(n.Line, "field " + f->Name + " of " + RootInfo.Name() + " holds a " + fc.Name() +
+                                         ", not a " + n.Info->Name());
+                }
+            }
+            if (n.Info->InheritsFrom("TControl") && !parent.Info->InheritsFrom("TWinControl"))
+                Fail(n.Line, n.Info->Name() + " needs a windowed control around it; " + parent.Info->Name() +
+                                 " is not one");
+            CollectChildren(n);
+        }
+    }
+
+    void CheckChildProps(ObjectNode& parent) {
+        for (ObjectNode& n : parent.Children) {
+            CheckProps(n.Props, *n.Info, n.Line);
+            CheckChildProps(n);
+        }
+    }
+
+    const Named* FindNamed(std::string_view name) const {
+        for (const Named& n : Names)
+            if (SameText(n.Name, name)) return &n;
+        return nullptr;
+    }
+
+    void CheckProps(std::vector<Assign>& props, const TClassInfo& info, int line) {
+        (void)line;
+        for (size_t i = 0; i < props.size(); ++i) {
+            Assign& a = props[i];
+            for (size_t j = 0; j < i; ++j)
+                if (SameText(props[j].Name, a.Name)) Fail(a.Line, "property '" + a.Name + "' is set twice");
+            a.Prop = info.FindProperty(a.Name);
+            if (!a.Prop) Fail(a.Line, "unknown property '" + a.Name + "' of " + info.Name());
+            if (a.Prop->ReadOnly()) Fail(a.Line, "property '" + a.Prop->Name + "' of " + info.Name() + " is read-only");
+            if (a.Prop->Kind == TPropKind::Object) {
+                if (a.V.Type != Value::Block)
+                    Fail(a.Line, a.Prop->Name + " is an object; write " + a.Prop->Name + " { ... }");
+                CheckProps(a.V.Props, a.Prop->RefClass(), a.Line);
+                continue;
+            }
+            if (a.V.Type == Value::Block)
+                Fail(a.Line, a.Prop->Name + " is not an object; write " + a.Prop->Name + " = value");
+            Convert(a);
+            if (a.Prop->Check) {
+                try {
+                    a.Prop->Check(a.Converted);
+                } catch (const EReadError& e) {
+                    Fail(a.Line, "bad value for " + a.Prop->Name + ": " + e.what());
+                }
+            }
+        }
+    }
+
+    [[noreturn]] void WrongType(const Assign& a, const std::string& wanted) {
+        Fail(a.Line, a.Prop->Name + " needs " + wanted + ", found " + Describe(a.V));
+    }
+
+    int64_t Number(const Assign& a, const Value& v) {
+        const TPropInfo& p = *a.Prop;
+        // A colour may be written as a 32-bit pattern (0xFF000005).
+        const uint64_t limit = p.Kind == TPropKind::Color && !v.Negative ? 0xFFFFFFFFull
+                                                                         : static_cast<uint64_t>(INT64_MAX) + v.Negative;
+        bool ok = v.Magnitude <= limit;
+        int64_t n = 0;
+        if (ok) {
+            if (v.Negative)
+                n = v.Magnitude == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(v.Magnitude);
+            else if (p.Kind == TPropKind::Color && v.Magnitude > static_cast<uint64_t>(INT32_MAX))
+                n = static_cast<int32_t>(static_cast<uint32_t>(v.Magnitude));
+            else
+                n = static_cast<int64_t>(v.Magnitude);
+            ok = n >= p.Min && n <= p.Max;
+        }
+        if (!ok)
+            Fail(a.Line, (v.Negative ? "-" : "") + std::to_string(v.Magnitude) + " is out of range for " + p.Name +
+                             " (" + std::to_string(p.Min) + ".." + std::to_string(p.Max) + ")");
+        return n;
+    }
+
+    void Convert(Assign& a) {
+        const TPropInfo& p = *a.Prop;
+        const Value& v = a.V;
+        switch (p.Kind) {
+            case TPropKind::Integer:
+            case TPropKind::Cursor:
+            case TPropKind::Color: {
+                if (v.Type == Value::Number) {
+                    a.Converted = Number(a, v);
+                    return;
+                }
+                if (v.Type == Value::Ident) {
+                    int64_t n = 0;
+                    bool known = false;
+                    if (p.Kind == TPropKind::Color) {
+                        TColor c = 0;
+                        known = IdentToColor(v.Text.c_str(), c);
+                        n = c;
+                    } else if (p.IdentMap) {
+                        known = p.IdentMap->FromIdent(v.Text, n);
+                    }
+                    if (!known) Fail(a.Line, "unknown value '" + v.Text + "' for " + p.Name);
+                    a.Converted = n;
+                    return;
+                }
+                WrongType(a, p.Kind == TPropKind::Color    ? "a colour"
+                             : p.Kind == TPropKind::Cursor ? "a cursor"
+                                                           : "an integer");
+            }
+            case TPropKind::Boolean:
+                if (v.Type == Value::Ident && (v.Text == "True" || v.Text == "False")) {
+                    a.Converted = int64_t{v.Text == "True"};
+                    return;
+                }
+                WrongType(a, "True or False");
+            case TPropKind::Enumeration: {
+                const TEnumIdent* i = v.Type == Value::Ident ? FindIdent(*p.Type, v.Text) : nullptr;
+                if (!i) WrongType(a, "a " + std::string(p.Type->Name) + " value (" + IdentList(*p.Type) + ")");
+                a.Converted = i->Value;
+                return;
+            }
+            case TPropKind::Set: {
+                if (v.Type != Value::List) WrongType(a, "a set [" + IdentList(*p.Type) + "]");
+                int64_t bits = 0;
+                for (const Value& item : v.Items) {
+                    const TEnumIdent* i = item.Type == Value::Ident ? FindIdent(*p.Type, item.Text) : nullptr;
+                    if (!i)
+                        Fail(item.Line, Describe(item) + " is not a member of " + p.Type->Name + " (" +
+                                            IdentList(*p.Type) + ")");
+                    bits |= i->Value;
+                }
+                a.Converted = bits;
+                return;
+            }
+            case TPropKind::String:
+                if (v.Type != Value::String) WrongType(a, "a string");
+                a.Converted = v.Text;
+                return;
+            case TPropKind::StringList: {
+                if (v.Type != Value::List) WrongType(a, "a list of strings");
+                std::vector<std::string> list;
+                for (const Value& item : v.Items) {
+                    if (item.Type != Value::String)
+                        Fail(item.Line, p.Name + " needs a list of strings, found " + Describe(item));
+                    list.push_back(item.Text);
+                }
+                a.Converted = std::move(list);
+                return;
+            }
+            case TPropKind::Binary:
+                if (v.Type != Value::Binary) WrongType(a, "hex data: hex { ... }");
+                a.Converted = v.Text;
+                return;
+            case TPropKind::Component: {
+                if (v.Type != Value::Ident) WrongType(a, "a component name");
+                a.Converted = static_cast<TComponent*>(nullptr);
+                if (v.Text == "nil") return;
+                const TClassInfo* target = nullptr;
+                if (const Named* n = FindNamed(v.Text))
+                    target = n->Info;
+                else if (TComponent* c = Root->FindComponent(v.Text))
+                    target = &c->ClassInfo();
+                else if (SameText(v.Text, Root->Name()))
+                    target = &RootInfo;
+                if (!target) Fail(a.Line, "no component named '" + v.Text + "' for " + p.Name);
+                const TClassInfo& wanted = p.RefClass();
+                if (!target->InheritsFrom(wanted.Name()))
+                    Fail(a.Line, p.Name + " needs a " + wanted.Name() + ", '" + v.Text + "' is a " + target->Name());
+                return;
+            }
+            case TPropKind::Event: {
+                if (v.Type != Value::Ident) WrongType(a, "a handler name");
+                a.Method = RootInfo.FindMethod(v.Text);
+                if (!a.Method)
+                    Fail(a.Line, "unknown handler '" + v.Text + "' for " + p.Name + ": " + RootInfo.Name() +
+                                     " has no published method of that name");
+                if (a.Method->EventType != p.EventType)
+                    Fail(a.Line, "handler '" + a.Method->Name + "' does not fit " + p.Name);
+                return;
+            }
+            case TPropKind::Object: break;  // handled by the caller
+        }
+    }
+
+    // ------------------------------------------------ building
+
+    void Build(ObjectNode& tree) {
+        const std::string oldName = Root->Name();
+        Root->SetLoading(true);
+        try {
+            if (!tree.Name.empty()) Root->SetName(tree.Name);
+            Apply(*Root, tree.Props);
+            for (ObjectNode& n : tree.Children) BuildChild(n, Root);
+            for (const Fixup& f : Fixups) Set(*f.Obj, *f.A, Root->FindComponent(f.A->V.Text));
+            // Every component is complete before any of them hears so.
+            Root->SetLoading(false);
+            for (TComponent* c : Created) c->SetLoading(false);
+            Root->Loaded();
+            for (TComponent* c : Created) c->Loaded();
+        } catch (...) {
+            for (const TFieldInfo* f : Fields) f->Assign(*Root, nullptr);
+            // Children were created after their parents, so they go first.
+            for (auto it = Created.rbegin(); it != Created.rend(); ++it) delete *it;
+            Root->SetName(oldName);
+            Root->SetLoading(false);
+            throw;
+        }
+    }
+
+    void BuildChild(ObjectNode& n, TComponent* enclosing) {
+        TComponent* c = nullptr;
+        try {
+            c = n.Reg->Create(Root);
+        } catch (const std::exception& e) {
+            Fail(n.Line, "cannot create " + n.Class + ": " + e.what());
+        }
+        Created.push_back(c);
+        c->SetLoading(true);
+        c->SetName(n.Name);
+        if (const TFieldInfo* f = n.Name.empty() ? nullptr : RootInfo.FindField(n.Name)) {
+            if (!f->Assign(*Root, c)) Fail(n.Line, "field " + f->Name + " cannot hold a " + c->ClassName());
+            Fields.push_back(f);
+        }
+        // The parent comes before the stored values, so that the writers see
+        // the control where it will live: ParentFont and ParentColor take the
+        // parent's values first and a stored Font or Color then overrides
+        // them, Align and Anchors work in the parent's client area, and a
+        // control read into a shown form already has its window.
+        if (auto* control = dynamic_cast<TControl*>(c)) {
+            auto* parent = dynamic_cast<TWinControl*>(enclosing);
+            if (!parent) Fail(n.Line, std::string(c->ClassName()) + " needs a windowed control around it");
+            control->SetParent(parent);
+        }
+        Apply(*c, n.Props);
+        for (ObjectNode& child : n.Children) BuildChild(child, c);
+    }
+
+    void Apply(TObject& obj, const std::vector<Assign>& props) {
+        for (const Assign& a : props) {
+            const TPropInfo& p = *a.Prop;
+            if (p.Kind == TPropKind::Object) {
+                TObject* sub = p.GetObject(obj);
+                if (!sub) Fail(a.Line, p.Name + " has no object to read into");
+                Apply(*sub, a.V.Props);
+                continue;
+            }
+            if (p.Kind == TPropKind::Component && a.V.Text != "nil") {
+                TComponent* target = Root->FindComponent(a.V.Text);
+                if (!target && SameText(a.V.Text, Root->Name())) target = Root;
+                if (!target) {
+                    // Named further down: set once everything exists.
+                    Fixups.push_back(Fixup{&obj, &a});
+                    continue;
+                }
+                Set(obj, a, target);
+                continue;
+            }
+            if (p.Kind == TPropKind::Event) {
+                Set(obj, a, TEventValue{true, a.Method->Name, a.Method->Bind(*Root, a.Method->Name)});
+                continue;
+            }
+            Set(obj, a, a.Converted);
+        }
+    }
+
+    void Set(TObject& obj, const Assign& a, const TPropValue& v) {
+        try {
+            a.Prop->Set(obj, v);
+        } catch (const std::exception& e) {
+            Fail(a.Line, "cannot set " + a.Prop->Name + ": " + e.what());
+        }
+    }
+
+    TComponent* Root;
+    const TClassInfo& RootInfo;
+    std::vector<Named> Names;
+    std::vector<TComponent*> Created;
+    std::vector<const TFieldInfo*> Fields;
+    std::vector<Fixup> Fixups;
+};
+
+}  // namespace
+
+void ReadComponent(std::string_view text, TComponent* root) {
+    if (!root) throw EReadError("no root component to read into");
+    Reader(root).Read(text);
+}
+
+void ReadComponentRes(const std::string& resourceName, TComponent* root) {
+    const ResourceData res = FindResource(resourceName);
+    ReadComponent(std::string_view(reinterpret_cast<const char*>(res.Data), res.Size), root);
+}

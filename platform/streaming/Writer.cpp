@@ -1,0 +1,223 @@
+#include "streaming/Writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/WinControl.h"
+#include "core/Component.h"
+#include "core/Exceptions.h"
+#include "core/Published.h"
+#include "graphics/Color.h"
+
+namespace {
+
+bool IsIdent(const std::string& s) {
+    if (s.empty()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!alpha && (i == 0 || c < '0' || c > '9')) return false;
+    }
+    return true;
+}
+
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            n = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            n = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            n = 3;
+        else if (c >= 0x80)
+            return false;
+        if (s.size() - i - 1 < n) return false;
+        for (size_t k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+// Double-quoted; control bytes escaped, and any byte that is not part of
+// valid UTF-8 written as \xHH, so that every byte string comes back as it was.
+std::string Quote(const std::string& s) {
+    const bool utf8 = IsUtf8(s);
+    std::string out = "\"";
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\t': out += "\\t"; continue;
+            default: break;
+        }
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+class Writer {
+public:
+    explicit Writer(const TComponent* root) : Root(root) {}
+
+    std::string Write() {
+        WriteObject(*Root, 0);
+        return std::move(Out);
+    }
+
+private:
+    void Indent(int level) { Out.append(static_cast<size_t>(level) * 2, ' '); }
+
+    std::string NameOf(const TComponent& c) {
+        if (c.Name().empty()) return {};
+        if (!IsIdent(c.Name())) throw Exception("cannot write component name '" + c.Name() + "': not an identifier");
+        return c.Name();
+    }
+
+    void WriteObject(const TComponent& c, int level) {
+        Indent(level);
+        const std::string name = NameOf(c);
+        Out += "object " + (name.empty() ? std::string() : name + " : ") + c.ClassName() + " {\n";
+        WriteProps(c, c.ClassInfo(), level + 1);
+        if (auto* w = dynamic_cast<const TWinControl*>(&c))
+            for (int i = 0; i < w->ControlCount(); ++i) {
+                TControl* child = w->Controls(i);
+                if (child->Owner() != Root || std::find(Written.begin(), Written.end(), child) != Written.end())
+                    continue;
+                Written.push_back(child);
+                WriteObject(*child, level + 1);
+            }
+        if (&c == Root) {
+            // Controls outside the root's tree, then the non-visual components.
+            for (int pass = 0; pass < 2; ++pass)
+                for (int i = 0; i < Root->ComponentCount(); ++i) {
+                    const TComponent* o = Root->Components(i);
+                    const bool control = dynamic_cast<const TControl*>(o) != nullptr;
+                    if (control != (pass == 0)) continue;
+                    if (std::find(Written.begin(), Written.end(), o) != Written.end()) continue;
+                    Written.push_back(o);
+                    WriteObject(*o, level + 1);
+                }
+        }
+        Indent(level);
+        Out += "}\n";
+    }
+
+    void WriteProps(const TObject& obj, const TClassInfo& info, int level) {
+        for (const TPropInfo* p : info.Properties()) {
+            if (!p->IsStored(obj)) continue;
+            if (p->Kind == TPropKind::Object) {
+                const TObject* sub = p->GetObject(const_cast<TObject&>(obj));
+                if (!sub) continue;
+                Indent(level);
+                Out += p->Name + " {\n";
+                WriteProps(*sub, p->RefClass(), level + 1);
+                Indent(level);
+                Out += "}\n";
+                continue;
+            }
+            const TPropValue v = p->Get(obj);
+            if (p->Kind == TPropKind::Component && !Reachable(std::get<TComponent*>(v))) continue;
+            Indent(level);
+            Out += p->Name + " = " + Format(*p, v, level) + "\n";
+        }
+    }
+
+    // Only components the reader can find again by name.
+    bool Reachable(const TComponent* c) const {
+        return c && !c->Name().empty() && IsIdent(c->Name()) && (c == Root || c->Owner() == Root);
+    }
+
+    std::string Format(const TPropInfo& p, const TPropValue& v, int level) {
+        switch (p.Kind) {
+            case TPropKind::Integer:
+            case TPropKind::Cursor: {
+                const int64_t n = std::get<int64_t>(v);
+                if (p.IdentMap)
+                    if (const char* id = p.IdentMap->ToIdent(n)) return id;
+                return std::to_string(n);
+            }
+            case TPropKind::Color: {
+                const int64_t n = std::get<int64_t>(v);
+                const char* id = ColorToIdent(static_cast<TColor>(n));
+                return *id ? std::string(id) : std::to_string(n);
+            }
+            case TPropKind::Boolean: return std::get<int64_t>(v) ? "True" : "False";
+            case TPropKind::Enumeration: {
+                const int64_t n = std::get<int64_t>(v);
+                for (const TEnumIdent& i : p.Type->Idents)
+                    if (i.Value == n) return i.Name;
+                throw Exception("cannot write " + p.Name + ": " + std::to_string(n) + " is not a " + p.Type->Name +
+                                " value");
+            }
+            case TPropKind::Set: {
+                int64_t rest = std::get<int64_t>(v);
+                std::string s;
+                for (const TEnumIdent& i : p.Type->Idents)
+                    if ((rest & i.Value) == i.Value && i.Value != 0) {
+                        s += (s.empty() ? "" : ", ") + std::string(i.Name);
+                        rest &= ~i.Value;
+                    }
+                if (rest != 0)
+                    throw Exception("cannot write " + p.Name + ": bits " + std::to_string(rest) + " are not in " +
+                                    p.Type->Name);
+                return "[" + s + "]";
+            }
+            case TPropKind::String: return Quote(std::get<std::string>(v));
+            case TPropKind::StringList: {
+                const auto& list = std::get<std::vector<std::string>>(v);
+                if (list.empty()) return "[]";
+                std::string s = "[\n";
+                for (size_t i = 0; i < list.size(); ++i) {
+                    s.append(static_cast<size_t>(level + 1) * 2, ' ');
+                    s += Quote(list[i]) + (i + 1 < list.size() ? ",\n" : "\n");
+                }
+                s.append(static_cast<size_t>(level) * 2, ' ');
+                return s + "]";
+            }
+            case TPropKind::Component: return std::get<TComponent*>(v)->Name();
+            case TPropKind::Event: return std::get<TEventValue>(v).Name;
+            case TPropKind::Binary: {
+                const auto& data = std::get<std::string>(v);
+                std::string s = "hex {\n";
+                for (size_t i = 0; i < data.size(); i += 32) {
+                    s.append(static_cast<size_t>(level + 1) * 2, ' ');
+                    for (size_t k = i; k < std::min(data.size(), i + 32); ++k) {
+                        const auto c = static_cast<unsigned char>(data[k]);
+                        s += kHex[c >> 4];
+                        s += kHex[c & 15];
+                    }
+                    s += "\n";
+                }
+                s.append(static_cast<size_t>(level) * 2, ' ');
+                return s + "}";
+            }
+            case TPropKind::Object: break;
+        }
+        return {};
+    }
+
+    const TComponent* Root;
+    std::vector<const TComponent*> Written;
+    std::string Out;
+};
+
+}  // namespace
+
+std::string WriteComponent(const TComponent* root) {
+    if (!root) throw Exception("no component to write");
+    return Writer(root).Write();
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+class TComponent;
+
+// Writes `root` and the components it owns as a stored form description
+// (docs/form-format.md): controls nested inside their parents, the other
+// components at the root's level. Reading the text back into a new root of
+// the same class gives the same tree and values.
+std::string WriteComponent(const TComponent* root);

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Drives the window probe (WindowProbe.cpp) under Xvfb with real X input.
+
+    run_window_e2e.py PATH/TO/e2e_window
+
+Starts Xvfb on a free display, runs the probe, checks the painted colours in
+a screenshot, clicks the recorder panel, drags from it to far outside the
+window (the panel must keep getting moves: mouse capture), checks the window
+icon, closes the window with Alt+F4 and expects exit code 0. Exits 77 (skip)
+when Xvfb or xdotool is not installed; Xvfb is stopped on every path.
+"""
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+SKIP = 77
+# Where the probe puts things, in client coordinates of its form.
+CLIENT = (100, 80)             # screen position of the client area
+RED_PANEL = (10, 10, 100, 80)  # left, top, width, height
+BLUE_PANEL = (120, 10, 100, 80)
+RECORDER = (10, 110, 280, 80)
+FORM_FACE = (300, 200)         # client size
+
+
+class Failure(Exception):
+    pass
+
+
+def free_display():
+    for n in range(99, 160):
+        if not os.path.exists(f'/tmp/.X11-unix/X{n}') and not os.path.exists(f'/tmp/.X{n}-lock'):
+            return n
+    raise Failure('no free X display number')
+
+
+def start_xvfb():
+    n = free_display()
+    proc = subprocess.Popen(['Xvfb', f':{n}', '-screen', '0', '1024x768x24', '-dpi', '96', '-nolisten', 'tcp'],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise Failure(f'Xvfb :{n} exited with {proc.returncode}')
+        if os.path.exists(f'/tmp/.X11-unix/X{n}'):
+            return proc, f':{n}'
+        time.sleep(0.05)
+    raise Failure(f'Xvfb :{n} did not come up')
+
+
+class Probe:
+    """The program under test, its stdout read line by line on a thread."""
+
+    def __init__(self, exe, env):
+        self.proc = subprocess.Popen([exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._pump, daemon=True).start()
+
+    def _pump(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.strip())
+
+    def expect(self, pattern, timeout=20):
+        """Waits for a line matching pattern; returns its match."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Failure(f'no line matching {pattern!r}; got {self.seen[-20:]}')
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            self.seen.append(line)
+            m = re.fullmatch(pattern, line)
+            if m:
+                return m
+
+    def drain(self, settle=0.5):
+        """Every line that arrives until the program is quiet for `settle` s."""
+        got = []
+        while True:
+            try:
+                line = self.lines.get(timeout=settle)
+            except queue.Empty:
+                self.seen.extend(got)
+                return got
+            got.append(line)
+
+
+def xdotool(env, *args):
+    out = subprocess.run(['xdotool', *args], env=env, capture_output=True, text=True, timeout=30)
+    if out.returncode != 0:
+        raise Failure(f'xdotool {" ".join(args)} failed: {out.stderr.strip()}')
+    return out.stdout.strip()
+
+
+def screenshot(env):
+    """The whole screen as (width, height, rgb bytes) from a binary PPM."""
+    data = subprocess.run(['import', '-window', 'root', 'ppm:-'], env=env, capture_output=True, timeout=60,
+                          check=True).stdout
+    m = re.match(rb'P6\s+(\d+)\s+(\d+)\s+(\d+)\s', data)
+    if not m or m.group(3) != b'255':
+        raise Failure('screenshot is not an 8-bit PPM')
+    w, h = int(m.group(1)), int(m.group(2))
+    return w, h, data[m.end():]
+
+
+def pixel(shot, x, y):
+    w, _, rgb = shot
+    i = (y * w + x) * 3
+    return tuple(rgb[i:i + 3])
+
+
+def centre(rect):
+    l, t, w, h = rect
+    return l + w // 2, t + h // 2
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+def run(exe):
+    xvfb, display = start_xvfb()
+    probe = None
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        env.pop('WAYLAND_DISPLAY', None)
+        env.pop('SDL_VIDEODRIVER', None)
+        probe = Probe(exe, env)
+        m = probe.expect(r'ready (-?\d+) (-?\d+)')
+        origin = (int(m.group(1)), int(m.group(2)))
+        check(origin == CLIENT, f'client area at {origin}, expected {CLIENT}')
+        wid = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^E2E Form$').split()[0]
+
+        # Painted colours, wherever they should be on the screen.
+        probe.drain()
+        shot = screenshot(env)
+
+        def screen(pt):
+            return CLIENT[0] + pt[0], CLIENT[1] + pt[1]
+
+        for name, rect, rgb in (('red panel', RED_PANEL, (255, 0, 0)), ('blue panel', BLUE_PANEL, (0, 0, 255)),
+                                ('recorder', RECORDER, (0, 255, 0))):
+            l, t, w, h = rect
+            for pt in (centre(rect), (l, t), (l + w - 1, t + h - 1)):
+                got = pixel(shot, *screen(pt))
+                check(got == rgb, f'{name} at client {pt}: {got}, expected {rgb}')
+        face = pixel(shot, *screen((FORM_FACE[0] - 1, FORM_FACE[1] - 1)))
+        check(face not in ((255, 0, 0), (0, 0, 255), (0, 255, 0)), f'form corner painted {face}')
+        check(pixel(shot, *screen((RED_PANEL[0] - 1, RED_PANEL[1]))) == face, 'red panel spills left')
+        check(pixel(shot, CLIENT[0] + FORM_FACE[0] + 5, CLIENT[1] + 5) != face, 'form paints outside its window')
+
+        # A click on the recorder arrives once, at the right client point.
+        cx, cy = centre(RECORDER)
+        xdotool(env, 'mousemove', '--sync', str(CLIENT[0] + cx), str(CLIENT[1] + cy))
+        probe.drain()
+        xdotool(env, 'click', '1')
+        local = (cx - RECORDER[0], cy - RECORDER[1])
+        probe.expect(rf'down 0 {local[0]} {local[1]}')
+        probe.expect(rf'up 0 {local[0]} {local[1]}')
+
+        # A drag from the recorder to far outside the window: the moves keep
+        # coming (in the recorder's coordinates), and so does the release.
+        probe.drain()
+        xdotool(env, 'mousedown', '1')
+        probe.expect(r'down 0 .*')
+        outside = (CLIENT[0] + FORM_FACE[0] + 200, CLIENT[1] + FORM_FACE[1] + 150)
+        for step in range(1, 6):
+            x = CLIENT[0] + cx + (outside[0] - CLIENT[0] - cx) * step // 5
+            y = CLIENT[1] + cy + (outside[1] - CLIENT[1] - cy) * step // 5
+            xdotool(env, 'mousemove', '--sync', str(x), str(y))
+        want = (outside[0] - CLIENT[0] - RECORDER[0], outside[1] - CLIENT[1] - RECORDER[1])
+        probe.expect(rf'move {want[0]} {want[1]}')
+        xdotool(env, 'mouseup', '1')
+        probe.expect(rf'up 0 {want[0]} {want[1]}')
+        # Released: moves outside the window reach nobody any more.
+        xdotool(env, 'mousemove', '--sync', str(outside[0] + 10), str(outside[1] + 10))
+        late = [l for l in probe.drain() if l.startswith('move')]
+        check(not late, f'moves after the release: {late}')
+
+        # The window carries the 32 x 32 application icon.
+        if shutil.which('xprop'):
+            icon = subprocess.run(['xprop', '-id', wid, '_NET_WM_ICON'], env=env, capture_output=True, text=True,
+                                  timeout=30).stdout
+            check(re.search(r'=\s*32,\s*32,', icon), f'window icon: {icon[:80]!r}')
+
+        # Alt+F4 closes the form, which ends the program with exit code 0.
+        xdotool(env, 'key', '--window', wid, 'alt+F4')
+        try:
+            rc = probe.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure('the program did not end after Alt+F4')
+        probe.drain(0.2)
+        check(rc == 0, f'exit code {rc}: {probe.proc.stderr.read()}')
+        check('closed' in probe.seen, 'the loop did not end normally')
+        return 0
+    finally:
+        if probe and probe.proc.poll() is None:
+            probe.proc.kill()
+            probe.proc.wait()
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    missing = [tool for tool in ('Xvfb', 'xdotool') if not shutil.which(tool)]
+    if missing:
+        print(f'SKIP: {", ".join(missing)} not installed')
+        return SKIP
+    try:
+        rc = run(sys.argv[1])
+    except (Failure, subprocess.SubprocessError, OSError) as e:
+        print(f'FAIL: {e}', file=sys.stderr)
+        return 1
+    print('PASS')
+    return rc
+
+
+if __name__ == '__main__':
+    sys.exit(main())

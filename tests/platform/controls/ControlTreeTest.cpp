@@ -1,0 +1,315 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/GraphicControl.h"
+#include "core/Exceptions.h"
+#include "controls/Panel.h"
+#include "support/Fixture.h"
+
+namespace {
+
+// A windowed control that logs the messages and paints it receives.
+class LogPanel : public TPanel {
+public:
+    LogPanel(TComponent* owner, std::vector<std::string>* log, std::string tag)
+        : TPanel(owner), Log(log), Tag(std::move(tag)) {
+        SetBevelOuter(bvNone);
+    }
+    void WMSize(TMessage& m) override {
+        TPanel::WMSize(m);
+        Log->push_back(Tag + ".size " + std::to_string(Width()) + "x" + std::to_string(Height()));
+    }
+    void CMMouseEnter(TMessage& m) override {
+        Log->push_back(Tag + ".enter" + (m.LParam ? "(child)" : ""));
+        TPanel::CMMouseEnter(m);
+    }
+    void CMMouseLeave(TMessage& m) override {
+        Log->push_back(Tag + ".leave" + (m.LParam ? "(child)" : ""));
+        TPanel::CMMouseLeave(m);
+    }
+    std::vector<std::string>* Log;
+    std::string Tag;
+
+protected:
+    void Paint() override {
+        TPanel::Paint();
+        Log->push_back(Tag + ".paint");
+    }
+};
+
+class LogGraphic : public TGraphicControl {
+public:
+    LogGraphic(TComponent* owner, std::vector<std::string>* log, std::string tag, TColor fill)
+        : TGraphicControl(owner), Log(log), Tag(std::move(tag)), Fill(fill) {}
+    void CMMouseEnter(TMessage& m) override {
+        Log->push_back(Tag + ".enter");
+        TGraphicControl::CMMouseEnter(m);
+    }
+    void CMMouseLeave(TMessage& m) override {
+        Log->push_back(Tag + ".leave");
+        TGraphicControl::CMMouseLeave(m);
+    }
+    std::vector<std::string>* Log;
+    std::string Tag;
+    TColor Fill;
+    bool Throw = false;
+
+protected:
+    void Paint() override {
+        Log->push_back(Tag + ".paint");
+        Canvas()->Brush()->SetColor(Fill);
+        Canvas()->FillRect(Rect(-100, -100, 1000, 1000));  // clipped to the control
+        if (Throw) throw Exception("paint failed");
+    }
+};
+
+class ControlTree : public HeadlessTest {
+protected:
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(ControlTree, SizeMessageIsSynchronousAndOnlyOnChange) {
+    ShowForm();
+    auto* p = new LogPanel(Form, &log, "p");
+    p->SetParent(Form);  // the window comes into existence: one first WM_SIZE
+    EXPECT_EQ(log, (std::vector<std::string>{"p.size 185x41"}));
+    log.clear();
+    p->SetHeight(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.size 185x60"}));  // before SetHeight returned
+    log.clear();
+    p->SetHeight(60);
+    p->SetLeft(30);  // a move is no size change
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ControlTree, NoSizeMessageBeforeTheWindowExists) {
+    auto* p = new LogPanel(Form, &log, "p");
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 50, 50);
+    EXPECT_TRUE(log.empty());
+    ShowForm();
+    EXPECT_EQ(log.front(), "p.size 50x50");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.find("size") != std::string::npos; }), 1);
+}
+
+TEST_F(ControlTree, EnterAndLeaveGoToTheInnermostControl) {
+    auto* outer = new LogPanel(Form, &log, "outer");
+    outer->SetParent(Form);
+    outer->SetBounds(10, 10, 200, 100);
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(outer);
+    g->SetBounds(10, 10, 20, 20);
+    ShowForm();
+    log.clear();
+    MoveTo(50, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.enter"}));
+    log.clear();
+    MoveTo(25, 25);  // onto the windowless child: leave outer, enter child
+    // The base control passes the child's notification on to its parent.
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.leave", "g.enter", "outer.enter(child)"}));
+    log.clear();
+    MoveTo(300, 250);
+    EXPECT_EQ(log, (std::vector<std::string>{"g.leave", "outer.leave(child)"}));
+}
+
+TEST_F(ControlTree, WhileCapturedOnlyTheCapturingControlIsTracked) {
+    auto* a = new LogPanel(Form, &log, "a");
+    a->SetParent(Form);
+    a->SetBounds(0, 0, 50, 50);
+    auto* b = new LogPanel(Form, &log, "b");
+    b->SetParent(Form);
+    b->SetBounds(100, 0, 50, 50);
+    ShowForm();
+    MoveTo(10, 10);
+    Press();
+    log.clear();
+    MoveTo(120, 10);  // over b, but a holds the mouse
+    EXPECT_EQ(log, (std::vector<std::string>{"a.leave"}));
+    log.clear();
+    MoveTo(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enter"}));
+    log.clear();
+    MoveTo(120, 10);
+    Release();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.leave", "b.enter"}));
+}
+
+TEST_F(ControlTree, PaintOrderIsWindowThenWindowlessThenWindowedChildren) {
+    auto* p = new LogPanel(Form, &log, "p");
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 100, 100);
+    auto* inner = new LogPanel(Form, &log, "inner");
+    inner->SetParent(p);  // windowed, created before the windowless one
+    inner->SetBounds(50, 50, 20, 20);
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(p);
+    g->SetBounds(40, 40, 20, 20);
+    ShowForm();
+    const std::vector<std::string> paints(log.begin(), log.end());
+    std::vector<std::string> order;
+    for (const auto& s : paints)
+        if (s.find(".paint") != std::string::npos) order.push_back(s);
+    EXPECT_EQ(order, (std::vector<std::string>{"p.paint", "g.paint", "inner.paint"}));
+    // The windowed child covers the windowless sibling where they overlap.
+    EXPECT_EQ(Pixel(55, 55), ColorToRGB(clBtnFace));
+    EXPECT_EQ(Pixel(45, 45), clRed);
+}
+
+TEST_F(ControlTree, PaintIsClippedToTheDirtyArea) {
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(Form);
+    g->SetBounds(10, 10, 30, 30);
+    ShowForm();
+    g->Fill = clBlue;
+    Form->InvalidateWindowRect(Rect(10, 10, 20, 20));
+    EXPECT_EQ(Pixel(15, 15), clBlue);
+    EXPECT_EQ(Pixel(25, 25), clRed);  // outside the dirty rectangle: untouched
+    EXPECT_EQ(Pixel(9, 9), ColorToRGB(clBtnFace));
+}
+
+TEST_F(ControlTree, SetRedrawOffDropsInvalidations) {
+    auto* p = new LogPanel(Form, &log, "p");
+    p->SetParent(Form);
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(p);
+    g->SetBounds(5, 5, 10, 10);
+    ShowForm();
+    p->Perform(WM_SETREDRAW, 0, 0);
+    g->Invalidate();
+    p->Invalidate();
+    EXPECT_FALSE(Form->HasDirty());
+    p->Perform(WM_SETREDRAW, 1, 0);
+    EXPECT_FALSE(Form->HasDirty());  // switching back on requests nothing
+    g->Invalidate();
+    EXPECT_TRUE(Form->HasDirty());
+}
+
+TEST_F(ControlTree, FailingPaintShowsOneMessageAndValidatesItsArea) {
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(Form);
+    g->SetBounds(5, 5, 10, 10);
+    g->Throw = true;
+    ShowForm();
+    ASSERT_EQ(Backend->Messages().size(), 1u);
+    EXPECT_EQ(Backend->Messages()[0].Text, "paint failed.");
+    App->ProcessMessages();
+    EXPECT_EQ(Backend->Messages().size(), 1u);  // no storm
+    g->Invalidate();
+    App->ProcessMessages();
+    EXPECT_EQ(Backend->Messages().size(), 2u);  // one per paint request
+}
+
+TEST_F(ControlTree, ExceptionInAHandlerReachesAMessageBoxAndTheLoopGoesOn) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 50, 50);
+    int clicks = 0;
+    p->OnClick = TNotifyEvent([&](TObject*) {
+        ++clicks;
+        throw Exception("Handler failed");
+    });
+    ShowForm();
+    Click(10, 10);
+    Click(10, 10);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_EQ(Backend->Messages().size(), 2u);
+    EXPECT_EQ(Backend->Messages()[0].Text, "Handler failed.");
+}
+
+TEST_F(ControlTree, ClickOnlyWhenReleasedInside) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 50, 50);
+    int clicks = 0;
+    std::vector<TPoint> moves;
+    p->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    p->OnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState, int x, int y) { moves.push_back(Point(x, y)); });
+    ShowForm();
+    MoveTo(10, 10);
+    Press();
+    MoveTo(200, 120);  // captured: the panel still hears the move, in its own coordinates
+    Release();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(moves.back(), Point(200, 120));
+    Click(20, 20);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlTree, AlignRightAndAnchorsFollowTheForm) {
+    auto* side = new TPanel(Form);
+    side->SetParent(Form);
+    side->SetBounds(270, 0, 130, 300);
+    side->SetAlign(alRight);
+    auto* btn = new TPanel(Form);
+    btn->SetParent(Form);
+    btn->SetBounds(300, 250, 75, 25);
+    btn->SetAnchors(akRight | akBottom);
+    ShowForm();
+    Form->SetClientWidth(500);
+    Form->SetClientHeight(350);
+    EXPECT_EQ(side->BoundsRect(), Rect(370, 0, 500, 350));
+    EXPECT_EQ(btn->BoundsRect(), Rect(400, 300, 475, 325));
+}
+
+TEST_F(ControlTree, ScreenCursorOverridesTheControlsOwn) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 50, 50);
+    p->SetCursor(crHandPoint);
+    ShowForm();
+    MoveTo(10, 10);
+    EXPECT_EQ(Backend->CurrentCursor(), crHandPoint);
+    Screen->SetCursor(crSizeAll);
+    EXPECT_EQ(Backend->CurrentCursor(), crSizeAll);
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(Backend->CurrentCursor(), crHandPoint);
+    MoveTo(100, 100);
+    EXPECT_EQ(Backend->CurrentCursor(), crDefault);
+}
+
+TEST_F(ControlTree, CursorPosIsInScreenCoordinates) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    p->SetBounds(110, 80, 50, 50);
+    ShowForm();
+    MoveTo(115, 85);
+    TPoint pt;
+    ASSERT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt, Point(215, 135));
+    EXPECT_EQ(p->ClientToScreen(Point(5, 5)), pt);
+}
+
+TEST_F(ControlTree, DestroyingTheCaptureControlMidDragIsSafe) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 50, 50);
+    ShowForm();
+    MoveTo(10, 10);
+    Press();
+    EXPECT_EQ(App->CaptureControl(), p);
+    delete p;
+    EXPECT_EQ(App->CaptureControl(), nullptr);
+    MoveTo(30, 30);
+    Release();
+    EXPECT_EQ(Form->ControlCount(), 0);
+}
+
+TEST_F(ControlTree, ParentFontAndColorFollowTheParent) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(p);
+    p->Font()->SetHeight(-20);
+    EXPECT_EQ(g->Font()->Height(), -20);
+    EXPECT_TRUE(g->ParentFont());
+    EXPECT_FALSE(p->ParentFont());
+    p->SetColor(clAqua);
+    EXPECT_EQ(g->Color(), clAqua);
+    g->SetColor(clYellow);
+    EXPECT_FALSE(g->ParentColor());
+    p->SetColor(clRed);
+    EXPECT_EQ(g->Color(), clYellow);
+}
