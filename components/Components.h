@@ -3,3 +3,4 @@
 #include "SPanel.h"
 #include "Images.h"
 #include "ImButton.h"
+#include "ToolPanel.h"

@@ -79,7 +79,7 @@ int32_t TSPanel::Scaled(int32_t n, int32_t saved) const {
     const int32_t steps = FSlideSteps;
     const int32_t product = Mul(n, saved);
     int32_t q = product / steps;
-      // round down, not toward zero
+    if (product % steps != 0 && product < 0) --q;  // round down, not toward zero
     return q;
 }
 

@@ -354,9 +354,9 @@ bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
     // Wake when NowMs() reaches now + timeout, which is when the caller's
     // next timer falls due, not timeout ms after some fraction of this one.
     const Clock::time_point deadline = FEpoch + milliseconds(NowMs() + static_cast<uint64_t>(timeoutMs));
-    // SDL's wait may overshoot by several ms, so it only covers the bulk; the
-    // last stretch is slept precisely, looking at the queue in between.
-    constexpr auto kSlack = milliseconds(3);
+    // SDL's wait wakes up to 10 ms late, so it only covers the bulk; the last
+    // stretch is slept precisely, looking at the queue every millisecond.
+    constexpr auto kSlack = milliseconds(10);
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now >= deadline) return false;
@@ -366,7 +366,7 @@ bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
                 return true;
             continue;
         }
-        std::this_thread::sleep_until(std::min(deadline, now + microseconds(500)));
+        std::this_thread::sleep_until(std::min(deadline, now + milliseconds(1)));
         if (PollEvent(ev)) return true;
     }
 }

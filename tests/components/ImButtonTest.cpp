@@ -1,5 +1,6 @@
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,8 @@ struct PassCase {
     std::vector<PassSpec> Passes;
     int Image;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.Name; }
 
 class ImButtonPassTest : public ImButtonTest, public ::testing::WithParamInterface<PassCase> {};
 

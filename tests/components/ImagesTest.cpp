@@ -1,4 +1,5 @@
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,8 @@ struct LookCase {
     TColor Top, Bottom;
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.Name; }
+
 class ImagesLookTest : public ImagesTest, public ::testing::WithParamInterface<LookCase> {};
 
 // A 32 x 32 control with four 16 x 16 images.
@@ -178,6 +181,10 @@ struct FallbackCase {
     Look Which;
     int Image;
 };
+
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.Count << " images, look " << static_cast<int>(c.Which);
+}
 
 class ImagesFallbackTest : public ImagesTest, public ::testing::WithParamInterface<FallbackCase> {};
 
@@ -295,6 +302,8 @@ struct InertCase {
     bool Designing;
     bool Disabled;
 };
+
+void PrintTo(const InertCase& c, std::ostream* os) { *os << c.Name; }
 
 class ImagesInertTest : public ImagesTest, public ::testing::WithParamInterface<InertCase> {};
 

@@ -102,7 +102,7 @@ def xdotool(env, *args):
 
 def screenshot(env):
     """The whole screen as (width, height, rgb bytes) from a binary PPM."""
-    data = subprocess.run(['import', '-window', 'root', 'ppm:-'], env=env, capture_output=True, timeout=60,
+    data = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=env, capture_output=True, timeout=60,
                           check=True).stdout
     m = re.match(rb'P6\s+(\d+)\s+(\d+)\s+(\d+)\s', data)
     if not m or m.group(3) != b'255':
@@ -190,10 +190,10 @@ def run(exe):
         if shutil.which('xprop'):
             icon = subprocess.run(['xprop', '-id', wid, '_NET_WM_ICON'], env=env, capture_output=True, text=True,
                                   timeout=30).stdout
-            check(re.search(r'=\s*32,\s*32,', icon), f'window icon: {icon[:80]!r}')
+            check(re.search(r'=\s*32,\s*32,|Icon \(32 x 32\)', icon), f'window icon: {icon[:80]!r}')
 
         # Alt+F4 closes the form, which ends the program with exit code 0.
-        xdotool(env, 'key', '--window', wid, 'alt+F4')
+        xdotool(env, 'key', 'alt+F4')
         try:
             rc = probe.proc.wait(timeout=30)
         except subprocess.TimeoutExpired:

@@ -203,6 +203,3 @@ TEST_F(StreamingRoundTrip, ColoursAndCursorsByNameOrNumber) {
 }
 
 }  // namespace
-namespace {
-TEST_F(StreamingRoundTrip, DISABLED_Dump) { printf("%s", WriteComponent(BuildForm()).c_str()); }
-}

@@ -1,0 +1,217 @@
+#include "ToolPanel.h"
+
+#include "graphics/Bitmap.h"
+#include "graphics/ImageList.h"
+#include "graphics/Resources.h"
+
+namespace {
+
+// The panel's arithmetic is plain 32-bit and wraps instead of trapping.
+int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void BevelColors(TBevelCut kind, TColor& first, TColor& second) {
+    first = kind == bvLowered ? clBtnShadow : clBtnHighlight;
+    second = kind == bvLowered ? clBtnHighlight : clBtnShadow;
+}
+
+constexpr int kGlyphSize = 14;
+
+}  // namespace
+
+TToolPanel::TToolPanel(TComponent* owner) : TSPanel(owner) {
+    SetBevelInner(bvNone);
+    SetBevelOuter(bvNone);
+    SetHeight(100);
+    SetWidth(160);
+    FColor_Border = 16481625;
+    SetBorderWidth(1);
+    SetSlideTo(sTop);
+
+    FCaptionButton = new TImButton(this);
+    FCaptionButton->SetTop(1);
+    FCaptionButton->SetLeft(1);
+    FCaptionButton->SetWidth(Width());
+    FCaptionButton->SetLayout(blGlyphRight);
+    FCaptionButton->SetAlignment(taCenter);
+    FCaptionButton->TControl::SetCursor(crHandPoint);
+    FCaptionButton->SetParent(this);
+    FCaptionButton->OnClick = MakeEvent(this, &TToolPanel::CaptionClick);
+
+    SetCapHeight(18);
+    SetImagesUp(nullptr);
+    SetImagesDown(nullptr);
+}
+
+TToolPanel::~TToolPanel() {
+    delete FCaptionButton;
+    FCaptionButton = nullptr;
+    // User lists are only referenced; stop watching them.
+    if (FImagesUp && !IsBuiltin(FImagesUp)) RemoveFreeNotification(FImagesUp);
+    if (FImagesDown && !IsBuiltin(FImagesDown)) RemoveFreeNotification(FImagesDown);
+    FImagesUp = FImagesDown = nullptr;
+    delete FDefaultUpList;
+    delete FDefaultDownList;
+    delete FDefaultUpBitmap;
+    delete FDefaultDownBitmap;
+    FDefaultUpList = FDefaultDownList = nullptr;
+    FDefaultUpBitmap = FDefaultDownBitmap = nullptr;
+}
+
+void TToolPanel::SetCapHeight(int32_t v) {
+    FCapHeight = v;
+    if (FCaptionButton) FCaptionButton->SetHeight(v);
+    StopHeight = static_cast<uint16_t>(static_cast<uint16_t>(v) + 3u);
+    Invalidate();
+}
+
+TColor TToolPanel::Color_Hi() const {
+    // Only during construction or destruction is there no caption button;
+    // the button's initial highlight is the sensible answer then.
+    return FCaptionButton ? FCaptionButton->ColorHi() : clLime;
+}
+
+void TToolPanel::SetColor_Hi(TColor c) {
+    if (FCaptionButton) FCaptionButton->SetColorHi(c);
+}
+
+void TToolPanel::SetColor_Border(TColor c) {
+    FColor_Border = c;
+    Invalidate();
+}
+
+void TToolPanel::SetImagesUp(TImageList* list) { SetGlyphList(FImagesUp, list, Up()); }
+
+void TToolPanel::SetImagesDown(TImageList* list) { SetGlyphList(FImagesDown, list, Down()); }
+
+void TToolPanel::SetGlyphList(TImageList*& field, TImageList* list, Builtin builtin) {
+    TImageList* old = field;
+    if (list) {
+        field = list;
+        if (!IsBuiltin(list)) FreeNotification(list);
+        ReleaseBuiltin(builtin);
+    } else {
+        if (!builtin.List) {
+            auto* l = new TImageList(nullptr, kGlyphSize, kGlyphSize);
+            auto* bmp = new TBitmap();
+            try {
+                bmp->LoadFromResourceName(HInstance, builtin.Resource);
+                l->AddMasked(bmp, bmp->Canvas()->Pixels(0, 0));
+            } catch (...) {
+                delete bmp;
+                delete l;
+                throw;
+            }
+            builtin.List = l;
+            builtin.Bitmap = bmp;
+        }
+        field = builtin.List;
+    }
+    // Stop watching a user list that neither property refers to any more.
+    if (old && old != field && !IsBuiltin(old) && old != FImagesUp && old != FImagesDown)
+        RemoveFreeNotification(old);
+    if (FCaptionButton) FCaptionButton->Invalidate();
+}
+
+void TToolPanel::ReleaseBuiltin(Builtin builtin) {
+    TImageList* list = builtin.List;
+    if (!list || list == FImagesUp || list == FImagesDown) return;
+    // The caption button must never be left holding a released list: hand it
+    // the list the panel's state selects now.
+    if (FCaptionButton && FCaptionButton->Images() == list)
+        FCaptionButton->SetImages(IsHiding ? FImagesDown : FImagesUp);
+    delete list;
+    delete builtin.Bitmap;
+    builtin.List = nullptr;
+    builtin.Bitmap = nullptr;
+}
+
+void TToolPanel::Notification(TComponent* c, TOperation op) {
+    TSPanel::Notification(c, op);
+    if (op != opRemove || (ComponentState() & csDestroying)) return;
+    // A user list destroyed while assigned: fall back to the built-in glyph.
+    if (c == FImagesUp) {
+        FImagesUp = nullptr;
+        SetImagesUp(nullptr);
+    }
+    if (c == FImagesDown) {
+        FImagesDown = nullptr;
+        SetImagesDown(nullptr);
+    }
+    if (c == FCaptionButton) FCaptionButton = nullptr;
+}
+
+void TToolPanel::WMSize(TMessage& msg) {
+    TSPanel::WMSize(msg);
+    if (!FCaptionButton) return;
+    FCaptionButton->SetHeight(Add(FCapHeight, -1));
+    FCaptionButton->SetWidth(Add(Width(), -2));
+}
+
+void TToolPanel::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = Rect(0, 0, Width(), Height());
+    TColor first, second;
+    if (BevelOuter() != bvNone) {
+        BevelColors(BevelOuter(), first, second);
+        Frame3D(c, r, first, second, BevelWidth());
+    }
+    c->Brush()->SetColor(FColor_Border);
+    c->FillRect(r);
+    r.Top = Add(r.Top, FCapHeight);
+    InflateRect(r, -BorderWidth(), -BorderWidth());
+    if (Add(r.Top, 3) < r.Bottom) {
+        if (BevelInner() != bvNone) {
+            BevelColors(BevelInner(), first, second);
+            Frame3D(c, r, first, second, BevelWidth());
+        }
+        c->Brush()->SetColor(Color());
+        c->FillRect(r);
+    }
+    // Hand the caption button what it shows without asking for another
+    // paint: it is drawn right after this, in the same pass.
+    Perform(WM_SETREDRAW, 0, 0);
+    if (FCaptionButton) {
+        FCaptionButton->SetImages(IsHiding ? FImagesDown : FImagesUp);
+        FCaptionButton->SetAlignment(Alignment());
+        FCaptionButton->SetFont(Font());
+        FCaptionButton->SetCaption(Caption());
+    }
+    Perform(WM_SETREDRAW, 1, 0);
+    OnPaint(this);
+}
+
+void TToolPanel::ShowGlyphs(TImageList* list) {
+    if (FCaptionButton) FCaptionButton->SetImages(list);
+}
+
+void TToolPanel::Expand() {
+    SlideIn();
+    ShowGlyphs(FImagesUp);
+}
+
+void TToolPanel::Collapse() {
+    SlideOut();
+    ShowGlyphs(FImagesDown);
+}
+
+void TToolPanel::CaptionClick(TObject*) {
+    if (IsHiding) {
+        ShowGlyphs(FImagesUp);
+        Expand();
+    } else {
+        ShowGlyphs(FImagesDown);
+        Collapse();
+    }
+}
+
+void TToolPanel::CMMouseEnter(TMessage& msg) {
+    TSPanel::CMMouseEnter(msg);
+    if (FAutoHide) Expand();
+}
+
+void TToolPanel::CMMouseLeave(TMessage& msg) {
+    TSPanel::CMMouseLeave(msg);
+    if (FAutoHide) Collapse();
+}

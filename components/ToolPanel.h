@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+
+#include "ImButton.h"
+#include "SPanel.h"
+
+class TBitmap;
+class TImageList;
+
+// A sliding panel with a caption bar (an image button across its top edge).
+// Clicking the bar rolls the panel up to the bar and down again; with
+// AutoHide the pointer leaving and entering the panel does the same.
+class TToolPanel : public TSPanel {
+public:
+    explicit TToolPanel(TComponent* owner);
+    ~TToolPanel() override;
+    const char* ClassName() const override { return "TToolPanel"; }
+
+    void Expand();
+    void Collapse();
+    // The caption button's OnClick.
+    void CaptionClick(TObject* Sender);
+
+    TImageList* ImagesUp() const { return FImagesUp; }
+    // nil selects the built-in list of that direction.
+    void SetImagesUp(TImageList* list);
+    TImageList* ImagesDown() const { return FImagesDown; }
+    void SetImagesDown(TImageList* list);
+    int32_t CapHeight() const { return FCapHeight; }
+    void SetCapHeight(int32_t v);
+    // A view of the caption button's ColorHi.
+    TColor Color_Hi() const;
+    void SetColor_Hi(TColor c);
+    TColor Color_Border() const { return FColor_Border; }
+    void SetColor_Border(TColor c);
+    bool AutoHide() const { return FAutoHide; }
+    void SetAutoHide(bool v) { FAutoHide = v; }
+
+    TImButton* CaptionButton() const { return FCaptionButton; }
+    // The built-in glyph lists; null until needed and after release.
+    TImageList* DefaultUpList() const { return FDefaultUpList; }
+    TImageList* DefaultDownList() const { return FDefaultDownList; }
+    uint16_t StopHeightValue() const { return StopHeight; }
+    bool Hiding() const { return IsHiding; }
+
+    TNotifyEvent OnPaint;
+
+    void WMSize(TMessage& msg) override;
+    void CMMouseEnter(TMessage& msg) override;
+    void CMMouseLeave(TMessage& msg) override;
+
+protected:
+    void Paint() override;
+    void Notification(TComponent* c, TOperation op) override;
+
+private:
+    struct Builtin {
+        TImageList*& List;
+        TBitmap*& Bitmap;
+        const char* Resource;
+    };
+    Builtin Up() { return Builtin{FDefaultUpList, FDefaultUpBitmap, "UP"}; }
+    Builtin Down() { return Builtin{FDefaultDownList, FDefaultDownBitmap, "DOWN"}; }
+    void SetGlyphList(TImageList*& field, TImageList* list, Builtin builtin);
+    void ReleaseBuiltin(Builtin builtin);
+    void ShowGlyphs(TImageList* list);
+    bool IsBuiltin(const TImageList* list) const {
+        return list && (list == FDefaultUpList || list == FDefaultDownList);
+    }
+
+    TImageList* FDefaultUpList = nullptr;
+    TImageList* FDefaultDownList = nullptr;
+    TBitmap* FDefaultUpBitmap = nullptr;
+    TBitmap* FDefaultDownBitmap = nullptr;
+    TImButton* FCaptionButton = nullptr;
+    int32_t FCapHeight = 0;
+    bool FAutoHide = false;
+    TColor FColor_Border = 0;
+    TImageList* FImagesUp = nullptr;
+    TImageList* FImagesDown = nullptr;
+};

@@ -1,0 +1,392 @@
+#include <string>
+#include <vector>
+
+#include "controls/Button.h"
+#include "controls/ComboBox.h"
+#include "controls/Panel.h"
+#include "support/Fixture.h"
+
+namespace {
+
+const std::vector<std::string> kSides = {"NONE",     "TOP",       "BOTTOM",      "LEFT",        "RIGHT",
+                                         "TOP-LEFT", "TOP-RIGHT", "BOTTOM-LEFT", "BOTTOM-RIGHT"};
+
+// A box like the demo's: 105 x 19, items 13 pixels high.
+class ComboBoxTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Combo = Make(40, 30, {"FALSE", "TRUE"});
+        Combo->OnChange = TNotifyEvent([this](TObject* s) {
+            EXPECT_EQ(s, Combo);
+            Changes.push_back(Combo->ItemIndex());
+        });
+    }
+
+    TComboBox* Make(int left, int top, const std::vector<std::string>& items) {
+        auto* c = new TComboBox(Form);
+        c->SetParent(Form);
+        c->SetBounds(left, top, 105, 19);
+        c->SetStyle(csOwnerDrawFixed);
+        c->SetItemHeight(13);
+        for (const auto& s : items) c->Items()->Add(s);
+        return c;
+    }
+
+    void ClickBox(TComboBox* c) { Click(c->Left() + 30, c->Top() + 9); }
+    // Centre of item row `row` of the open list, in form coordinates.
+    TPoint Row(int row) const {
+        const TRect r = Combo->DropDownRect();
+        return Point(r.Left + 20, r.Top + 1 + row * 13 + 6);
+    }
+
+    TComboBox* Combo = nullptr;
+    std::vector<int> Changes;
+};
+
+TEST_F(ComboBoxTest, Defaults) {
+    auto* c = new TComboBox(Form);
+    EXPECT_STREQ(c->ClassName(), "TComboBox");
+    EXPECT_EQ(c->ItemIndex(), -1);
+    EXPECT_EQ(c->DropDownCount(), 8);
+    EXPECT_TRUE(c->TabStop());
+    EXPECT_EQ(c->Color(), clWindow);
+    EXPECT_FALSE(c->DroppedDown());
+}
+
+TEST_F(ComboBoxTest, ItemIndexFromCodeRaisesNoChange) {
+    ShowForm();
+    Combo->SetItemIndex(1);
+    EXPECT_EQ(Combo->ItemIndex(), 1);
+    EXPECT_EQ(Combo->Text(), "TRUE");
+    Combo->SetItemIndex(0);
+    Combo->SetItemIndex(-1);
+    EXPECT_EQ(Combo->Text(), "");
+    EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(ComboBoxTest, OutOfRangeIndexSelectsNothing) {
+    Combo->SetItemIndex(1);
+    for (int bad : {2, 99, -2}) {
+        Combo->SetItemIndex(bad);
+        EXPECT_EQ(Combo->ItemIndex(), -1) << bad;
+        Combo->SetItemIndex(1);
+    }
+    // Removing the selected item drops the selection.
+    Combo->Items()->Delete(1);
+    EXPECT_EQ(Combo->ItemIndex(), -1);
+    EXPECT_THROW(Combo->Items()->Strings(5), EStringListError);
+    EXPECT_THROW(Combo->Items()->Delete(-1), EStringListError);
+}
+
+TEST_F(ComboBoxTest, ClickOpensTheListBelowTheBox) {
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_TRUE(Combo->DroppedDown());
+    EXPECT_TRUE(Combo->Focused());
+    // Two rows of 13 and a one-pixel border, as wide as the box.
+    EXPECT_EQ(Combo->DropDownRect(), Bounds(40, 30 + 19, 105, 2 * 13 + 2));
+}
+
+TEST_F(ComboBoxTest, OpensUpwardWhenThereIsNoRoomBelow) {
+    auto* low = Make(40, 300 - 19 - 10, kSides);
+    ShowForm();
+    ClickBox(low);
+    ASSERT_TRUE(low->DroppedDown());
+    // Nine items show in DropDownCount rows.
+    EXPECT_EQ(low->DropDownRect(), Bounds(40, low->Top() - (8 * 13 + 2), 105, 8 * 13 + 2));
+}
+
+TEST_F(ComboBoxTest, ClickOnItemSelectsItRaisesChangeOnceAndCloses) {
+    auto* sides = Make(200, 20, kSides);
+    std::vector<int> changes;
+    sides->OnChange = TNotifyEvent([&](TObject*) { changes.push_back(sides->ItemIndex()); });
+    ShowForm();
+    // The first and the last pixel row of each visible item.
+    for (int n = 0; n < 8; ++n)
+        for (int dy : {0, 12}) {
+            SCOPED_TRACE(std::to_string(n) + "+" + std::to_string(dy));
+            sides->SetItemIndex(n == 0 ? 1 : 0);
+            changes.clear();
+            ClickBox(sides);
+            ASSERT_TRUE(sides->DroppedDown());
+            const TRect r = sides->DropDownRect();
+            Click(r.Left + 20, r.Top + 1 + n * 13 + dy);
+            EXPECT_FALSE(sides->DroppedDown());
+            EXPECT_EQ(sides->ItemIndex(), n);
+            EXPECT_EQ(changes, std::vector<int>{n});
+        }
+}
+
+TEST_F(ComboBoxTest, HoverHighlightsOneRowOfThirteenPixels) {
+    auto* sides = Make(200, 20, kSides);
+    ShowForm();
+    ClickBox(sides);
+    const TRect r = sides->DropDownRect();
+    MoveTo(r.Left + 20, r.Top + 1 + 2 * 13 + 5);
+    EXPECT_EQ(sides->HotIndex(), 2);
+    // Right of the text, left of the scroll bar.
+    const int x = r.Right - 1 - 16 - 3;
+    const TColor hi = ColorToRGB(clHighlight), win = ColorToRGB(clWindow);
+    EXPECT_EQ(Pixel(x, r.Top + 1 + 2 * 13 - 1), win);
+    EXPECT_EQ(Pixel(x, r.Top + 1 + 2 * 13), hi);
+    EXPECT_EQ(Pixel(x, r.Top + 1 + 3 * 13 - 1), hi);
+    EXPECT_EQ(Pixel(x, r.Top + 1 + 3 * 13), win);
+    EXPECT_EQ(Pixel(r.Left, r.Top), ColorToRGB(clWindowText));  // the list's border
+    MoveTo(r.Left + 20, r.Top + 1 + 5 * 13 + 5);
+    EXPECT_EQ(sides->HotIndex(), 5);
+    EXPECT_EQ(Pixel(x, r.Top + 1 + 2 * 13 + 6), win);
+}
+
+TEST_F(ComboBoxTest, ChoosingTheSelectedItemRaisesNoChange) {
+    ShowForm();
+    Combo->SetItemIndex(1);
+    ClickBox(Combo);
+    EXPECT_EQ(Combo->HotIndex(), 1);  // opens on the current choice
+    const TPoint p = Row(1);
+    Click(p.x, p.y);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), 1);
+    EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(ComboBoxTest, EscapeClosesWithoutAChoice) {
+    ShowForm();
+    ClickBox(Combo);
+    const TPoint p = Row(1);
+    MoveTo(p.x, p.y);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), -1);
+    EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(ComboBoxTest, ClickElsewhereClosesAndReachesNothingBelow) {
+    auto* button = new TButton(Form);
+    button->SetParent(Form);
+    button->SetBounds(200, 200, 75, 25);
+    int clicks = 0;
+    button->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    ShowForm();
+    ClickBox(Combo);
+    Click(210, 210);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(Combo->Focused());
+    EXPECT_TRUE(Changes.empty());
+    // The next click is an ordinary one again.
+    Click(210, 210);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(button->Focused());
+}
+
+TEST_F(ComboBoxTest, ClickOnTheBoxItselfCloses) {
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_TRUE(Combo->DroppedDown());
+    ClickBox(Combo);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_TRUE(Changes.empty());
+    ClickBox(Combo);
+    EXPECT_TRUE(Combo->DroppedDown());
+}
+
+TEST_F(ComboBoxTest, PressOnBoxDragAndReleaseOnItemChooses) {
+    ShowForm();
+    MoveTo(Combo->Left() + 30, Combo->Top() + 9);
+    Press();
+    const TPoint p = Row(1);
+    MoveTo(p.x, p.y);
+    Release();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Changes, std::vector<int>{1});
+}
+
+TEST_F(ComboBoxTest, ArrowKeysChangeTheSelectionWhenClosed) {
+    struct Case {
+        int From;
+        uint16_t Key;
+        int To;
+    };
+    auto* sides = Make(200, 20, kSides);
+    std::vector<int> changes;
+    sides->OnChange = TNotifyEvent([&](TObject*) { changes.push_back(sides->ItemIndex()); });
+    const Case cases[] = {
+        {-1, VK_DOWN, 0}, {0, VK_DOWN, 1},  {8, VK_DOWN, 8},  {3, VK_UP, 2},   {0, VK_UP, 0},     {-1, VK_UP, 0},
+        {3, VK_RIGHT, 4}, {3, VK_LEFT, 2},  {5, VK_HOME, 0},  {2, VK_END, 8},  {0, VK_NEXT, 7},   {8, VK_PRIOR, 1},
+        {0, VK_HOME, 0},  {8, VK_END, 8},
+    };
+    ShowForm();
+    sides->SetFocus();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.From) + " key " + std::to_string(k.Key));
+        sides->SetItemIndex(k.From);
+        changes.clear();
+        Key(k.Key);
+        EXPECT_FALSE(sides->DroppedDown());
+        EXPECT_EQ(sides->ItemIndex(), k.To);
+        EXPECT_EQ(changes, k.To == k.From ? std::vector<int>{} : std::vector<int>{k.To});
+    }
+}
+
+TEST_F(ComboBoxTest, KeyboardOpensMovesTheHighlightAndChooses) {
+    ShowForm();
+    Combo->SetFocus();
+    Combo->SetItemIndex(0);
+    for (auto [key, shift] : {std::pair<uint16_t, TShiftState>{VK_F4, 0}, {VK_DOWN, ssAlt}}) {
+        SCOPED_TRACE(key);
+        Key(key, shift);
+        ASSERT_TRUE(Combo->DroppedDown());
+        Key(VK_DOWN);
+        EXPECT_EQ(Combo->HotIndex(), 1);
+        EXPECT_EQ(Combo->ItemIndex(), 0);  // only a highlight so far
+        Key(VK_ESCAPE);
+        EXPECT_FALSE(Combo->DroppedDown());
+        EXPECT_EQ(Combo->ItemIndex(), 0);
+    }
+    EXPECT_TRUE(Changes.empty());
+    Key(VK_F4);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Changes, std::vector<int>{1});
+}
+
+TEST_F(ComboBoxTest, TabClosesTheListAndMovesOn) {
+    auto* next = Make(40, 100, {"A"});
+    ShowForm();
+    ClickBox(Combo);
+    Key(VK_TAB);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_TRUE(next->Focused());
+    EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(ComboBoxTest, LongListScrollsToItsLastItem) {
+    auto* sides = Make(200, 20, kSides);
+    ShowForm();
+    ClickBox(sides);
+    const TRect r = sides->DropDownRect();
+    ASSERT_EQ(r.Height(), 8 * 13 + 2);
+    EXPECT_EQ(sides->TopIndex(), 0);
+    // The scroll bar's lower arrow button sits in the bottom right corner.
+    Click(r.Right - 8, r.Bottom - 5);
+    EXPECT_TRUE(sides->DroppedDown());
+    EXPECT_EQ(sides->TopIndex(), 1);
+    Click(r.Left + 20, r.Top + 1 + 7 * 13 + 6);
+    EXPECT_EQ(sides->ItemIndex(), 8);
+    EXPECT_EQ(sides->Text(), "BOTTOM-RIGHT");
+    // The keyboard scrolls too: opening on the last item shows it.
+    ClickBox(sides);
+    EXPECT_EQ(sides->TopIndex(), 1);
+    Key(VK_HOME);
+    EXPECT_EQ(sides->TopIndex(), 0);
+    Key(VK_END);
+    EXPECT_EQ(sides->TopIndex(), 1);
+    EXPECT_EQ(sides->HotIndex(), 8);
+}
+
+TEST_F(ComboBoxTest, ThumbDragScrolls) {
+    auto* sides = Make(200, 20, kSides);
+    ShowForm();
+    ClickBox(sides);
+    const TRect r = sides->DropDownRect();
+    // The thumb starts just under the upper arrow button.
+    MoveTo(r.Right - 8, r.Top + 1 + 16 + 3);
+    Press();
+    MoveTo(r.Right - 8, r.Bottom - 1);
+    EXPECT_EQ(sides->TopIndex(), 1);
+    MoveTo(r.Right - 8, r.Top);
+    EXPECT_EQ(sides->TopIndex(), 0);
+    Release();
+    EXPECT_TRUE(sides->DroppedDown());
+    EXPECT_EQ(sides->ItemIndex(), -1);
+}
+
+TEST_F(ComboBoxTest, ListCoversLaterControlsAndTheyShowAgainWhenItCloses) {
+    auto* panel = new TPanel(Form);
+    panel->SetParent(Form);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBounds(30, 45, 150, 60);
+    panel->SetColor(clLime);
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_TRUE(Combo->DroppedDown());
+    const TRect r = Combo->DropDownRect();
+    const int x = r.Right - 5, y = r.Bottom - 5;
+    EXPECT_EQ(Pixel(x, y), ColorToRGB(clWindow));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Pixel(x, y), ColorToRGB(clLime));
+}
+
+TEST_F(ComboBoxTest, ClosedLookSunkenFieldButtonAndFocusHighlight) {
+    auto* other = Make(40, 100, {"A"});
+    other->SetTabOrder(0);
+    Combo->SetItemIndex(0);
+    ShowForm();
+    ASSERT_TRUE(other->Focused());
+    auto at = [&](int x, int y) { return Pixel(Combo->Left() + x, Combo->Top() + y); };
+    const int w = Combo->Width(), h = Combo->Height();
+    EXPECT_EQ(at(0, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(at(w - 1, h - 1), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(at(1, 1), ColorToRGB(cl3DDkShadow));
+    // The drop button's face, and the field right of the text.
+    EXPECT_EQ(at(w - 2 - 16 + 3, 4), ColorToRGB(clBtnFace));
+    const int fx = w - 2 - 16 - 4;
+    EXPECT_EQ(at(fx, h / 2), ColorToRGB(clWindow));
+    Combo->SetFocus();
+    EXPECT_EQ(at(fx, h / 2), ColorToRGB(clHighlight));
+}
+
+TEST_F(ComboBoxTest, ChangeHandlerMaySetTheIndexAgain) {
+    // As the demo's handlers do: read the choice, then set it from code.
+    Combo->OnChange = TNotifyEvent([this](TObject*) {
+        Changes.push_back(Combo->ItemIndex());
+        Combo->SetItemIndex(0);
+    });
+    ShowForm();
+    ClickBox(Combo);
+    const TPoint p = Row(1);
+    Click(p.x, p.y);
+    EXPECT_EQ(Changes, std::vector<int>{1});
+    EXPECT_EQ(Combo->ItemIndex(), 0);
+}
+
+TEST_F(ComboBoxTest, FreeingTheBoxWhileOpenReleasesTheInput) {
+    auto* button = new TButton(Form);
+    button->SetParent(Form);
+    button->SetBounds(200, 200, 75, 25);
+    int clicks = 0;
+    button->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_TRUE(Combo->DroppedDown());
+    delete Combo;
+    Combo = nullptr;
+    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+    Click(210, 210);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ComboBoxTest, OnlyOneListIsOpenAtATime) {
+    auto* second = Make(40, 150, kSides);
+    ShowForm();
+    ClickBox(Combo);
+    second->SetDroppedDown(true);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_TRUE(second->DroppedDown());
+    second->SetEnabled(false);
+    EXPECT_FALSE(second->DroppedDown());
+    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+}
+
+TEST_F(ComboBoxTest, FormFreedWhileTheListIsOpen) {
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_TRUE(Combo->DroppedDown());
+    delete Form;
+    Form = nullptr;
+    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+}
+
+}  // namespace
