@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/Checked.h"
+#include "core/Published.h"
+#include "streaming/ClassRegistry.h"
 
 TImButton::TImButton(TComponent* owner) : TImages(owner) {
     FOffset = 1;
@@ -179,4 +181,28 @@ void TImButton::Paint() {
     canvas->Brush()->SetStyle(bsClear);
     DrawImage(GlyphPos);
     if (!Caption().empty()) DrawCaption(TextRect);
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered = RegisterClass<TImButton>("TImButton");
+}  // namespace
+
+const TClassInfo& TImButton::StaticClassInfo() {
+    // Only Color declares a default (clWindow, and it is stored only while
+    // ParentColor is off); Font is written even while ParentFont is on.
+    // Visible is the button's own flag, published at this class's place.
+    static const TClassInfo info(TPublished<TImButton>("TImButton", &TImages::StaticClassInfo())
+                                     .Publish("Caption").NoDefault()
+                                     .Publish("Color")
+                                     .Enum("Alignment", &TImButton::Alignment, &TImButton::SetAlignment, AlignmentType)
+                                     .Bool("WordWrap", &TImButton::WordWrap, &TImButton::SetWordWrap)
+                                     .Enum("Layout", &TImButton::Layout, &TImButton::SetLayout, ButtonLayoutType)
+                                     .Color("ColorHi", &TImButton::ColorHi, &TImButton::SetColorHi)
+                                     .Color("ColorDis", &TImButton::ColorDis, &TImButton::SetColorDis)
+                                     .Color("ColorDisSh", &TImButton::ColorDisSh, &TImButton::SetColorDisSh)
+                                     .Publish("Font").AlwaysStored()
+                                     .Int("Offset", &TImButton::Offset, &TImButton::SetOffset)
+                                     .Event("OnPaint", &TImButton::OnPaint)
+                                     .Bool("Visible", &TImButton::Visible, &TImButton::SetVisible));
+    return info;
 }

@@ -11,6 +11,8 @@ public:
     explicit TImButton(TComponent* owner);
     ~TImButton() override;
     const char* ClassName() const override { return "TImButton"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     // Repaints once more after the base writer.
     void SetImages(TImageList* list) override;

@@ -1,6 +1,8 @@
 #include "Images.h"
 
 #include "core/Checked.h"
+#include "core/Published.h"
+#include "streaming/ClassRegistry.h"
 #include "runtime/Screen.h"
 
 TImages::TImages(TComponent* owner) : TGraphicControl(owner) {
@@ -125,4 +127,34 @@ void TImages::WMLButtonUp(TMessage& msg) {
     TGraphicControl::WMLButtonUp(msg);
     if (!*alive) return;
     Invalidate();
+}
+
+namespace {
+constexpr TEnumIdent kImagesStateIdents[] = {
+    {"imNormal", imNormal}, {"imHighLight", imHighLight}, {"imDisabled", imDisabled}, {"imClick", imClick}};
+constexpr TEnumType kImagesStateType{"TImagesState", kImagesStateIdents};
+[[maybe_unused]] const bool kRegistered = RegisterClass<TImages>("TImages");
+}  // namespace
+
+const TClassInfo& TImages::StaticClassInfo() {
+    // No value property here declares a default: all are written. State is
+    // read-only and so never stored.
+    static const TClassInfo info(TPublished<TImages>("TImages", &TGraphicControl::StaticClassInfo())
+                                     .Ref("Images", &TImages::Images, &TImages::SetImages)
+                                     .Event("OnMouseLeave", &TImages::OnMouseLeave)
+                                     .Event("OnMouseEnter", &TImages::OnMouseEnter)
+                                     .Bool("Transparent", &TImages::Transparent, &TImages::SetTransparent)
+                                     .Enum("State", &TImages::State, nullptr, kImagesStateType)
+                                     .Int("BorderWidth", &TImages::BorderWidth, &TImages::SetBorderWidth)
+                                     .Range(0, INT32_MAX)
+                                     .Publish("Anchors")
+                                     .Publish("AutoSize")
+                                     .Publish("ParentColor")
+                                     .Publish("ParentFont")
+                                     .Publish("Enabled")
+                                     .Publish("OnClick")
+                                     .Publish("OnMouseDown")
+                                     .Publish("OnMouseUp")
+                                     .Publish("OnMouseMove"));
+    return info;
 }

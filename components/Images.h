@@ -19,6 +19,8 @@ public:
     explicit TImages(TComponent* owner);
     ~TImages() override;
     const char* ClassName() const override { return "TImages"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     TImageList* Images() const { return FImages; }
     // Stores the reference and repaints; never resizes (see AdjustSize).

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "core/Published.h"
 #include "runtime/Screen.h"
+#include "streaming/ClassRegistry.h"
 #include "runtime/Timer.h"
 
 namespace {
@@ -245,4 +247,29 @@ void TSPanel::MouseMove(TShiftState shift, int x, int y) {
 void TSPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TPanel::MouseUp(button, shift, x, y);
     GripMode = 0;
+}
+
+namespace {
+constexpr TEnumIdent kSidesIdents[] = {{"sNone", sNone},         {"sTop", sTop},           {"sBottom", sBottom},
+                                       {"sLeft", sLeft},         {"sRight", sRight},       {"sTopLeft", sTopLeft},
+                                       {"sTopRight", sTopRight}, {"sBottomLeft", sBottomLeft},
+                                       {"sBottomRight", sBottomRight}};
+constexpr TEnumType kSidesType{"TSides", kSidesIdents};
+[[maybe_unused]] const bool kRegistered = RegisterClass<TSPanel>("TSPanel");
+}  // namespace
+
+const TClassInfo& TSPanel::StaticClassInfo() {
+    // No default anywhere: a stored panel carries every value. Cursor takes
+    // the place of the base control's Cursor, backed by PanelCursor.
+    static const TClassInfo info(TPublished<TSPanel>("TSPanel", &TPanel::StaticClassInfo())
+                                     .Event("OnMouseLeave", &TSPanel::OnMouseLeave)
+                                     .Event("OnMouseEnter", &TSPanel::OnMouseEnter)
+                                     .Event("OnSlide", &TSPanel::OnSlide)
+                                     .Bool("CanDrag", &TSPanel::CanDrag, &TSPanel::SetCanDrag)
+                                     .Bool("CanResize", &TSPanel::CanResize, &TSPanel::SetCanResize)
+                                     .Enum("SlideTo", &TSPanel::SlideTo, &TSPanel::SetSlideTo, kSidesType)
+                                     .Int("SlideSpeed", &TSPanel::SlideSpeed, &TSPanel::SetSlideSpeed)
+                                     .Int("SlideSteps", &TSPanel::SlideSteps, &TSPanel::SetSlideSteps)
+                                     .Cursor("Cursor", &TSPanel::Cursor, &TSPanel::SetCursor));
+    return info;
 }

@@ -31,6 +31,8 @@ public:
     explicit TSPanel(TComponent* owner);
     ~TSPanel() override;
     const char* ClassName() const override { return "TSPanel"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void SlideOut();
     void SlideIn();

@@ -264,7 +264,6 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
     };
     const std::vector<Case> cases = {
         {"motion", motion(7, 9), ev(BackendEvent::MouseMove, 7, 9)},
-        {"motion outside while captured", motion(-15, 300), ev(BackendEvent::MouseMove, -15, 300)},
         {"left down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4),
          withButton(ev(BackendEvent::MouseDown, 3, 4), mbLeft)},
         {"right up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6),

@@ -94,8 +94,7 @@ TEST_F(StreamingLoad, ParentIsSetBeforeTheStoredValues) {
     EXPECT_FALSE(root->Inner->ParentFont());
 }
 
-// A control read into a form whose window exists gets its window, and its
-// first WM_SIZE, from the parent before its stored size arrives.
+// A control read into a form whose window exists gets its window at once.
 TEST_F(StreamingLoad, ControlsReadIntoAShownFormGetTheirWindows) {
     ShowForm();
     ReadComponent("object F : TForm { object P : TPanel { Width = 50 } }", Form);
