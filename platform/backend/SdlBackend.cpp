@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -84,7 +85,13 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL would fall back to its off-screen driver without a display; we want
     // to say so instead. SDL_VIDEODRIVER in the environment still wins.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const bool x11 = std::getenv("DISPLAY") != nullptr;
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+        // Asking a driver with nothing to connect to only adds noise on stderr.
+        if (!x11 && !wayland) throw ENoDisplay("no display available: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
     // The application decides what closing a window means.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A desktop window should stay under the compositor, not bypass it as a

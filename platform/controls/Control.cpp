@@ -310,13 +310,16 @@ void TControl::Click() { OnClick(this); }
 
 const TClassInfo& TControl::StaticClassInfo() {
     // Every control publishes its place, cursor and hint; the rest is
-    // declared here and published by the classes that want it.
+    // declared here and published by the classes that want it. A stored
+    // position or size stays far from the 32-bit limits, so that layout sums
+    // over many controls cannot overflow.
+    constexpr int64_t kMaxStoredExtent = 1000000;
     static const TClassInfo info(
         TPublished<TControl>("TControl", &TComponent::StaticClassInfo())
-            .Int("Left", &TControl::Left, &TControl::SetLeft)
-            .Int("Top", &TControl::Top, &TControl::SetTop)
-            .Int("Width", &TControl::Width, &TControl::SetWidth)
-            .Int("Height", &TControl::Height, &TControl::SetHeight)
+            .Int("Left", &TControl::Left, &TControl::SetLeft).Range(-kMaxStoredExtent, kMaxStoredExtent)
+            .Int("Top", &TControl::Top, &TControl::SetTop).Range(-kMaxStoredExtent, kMaxStoredExtent)
+            .Int("Width", &TControl::Width, &TControl::SetWidth).Range(0, kMaxStoredExtent)
+            .Int("Height", &TControl::Height, &TControl::SetHeight).Range(0, kMaxStoredExtent)
             .Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault)
             .Str("Hint", &TControl::Hint, &TControl::SetHint).DefaultText("")
             .Enum("Align", &TControl::Align, &TControl::SetAlign, AlignType).Default(alNone).Protected()

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-    SetControlStyle(static_cast<TControlStyle>(ControlStyle() | csSetCaption));
     SetBounds(0, 0, 65, 17);
     SetAutoSize(true);
 }
@@ -54,7 +53,7 @@ void TLabel::AdjustSize() {
     c->Font()->Assign(*Font());
     // An empty caption still keeps one line's height, so the label stays
     // visible to whoever places it.
-    const std::string& text = Caption().empty() ? std::string(" ") : Caption();
+    const std::string text = Caption().empty() ? std::string(" ") : Caption();
     TRect r = Rect(0, 0, FWordWrap ? Width() : 0, 0);
     DrawTextA(c->Handle(), text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
     const int w = FWordWrap ? Width() : std::max(r.Width(), 0);

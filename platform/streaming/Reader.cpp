@@ -677,15 +677,21 @@ private:
         for (ObjectNode& child : n.Children) BuildChild(child, c);
     }
 
-    void Apply(TObject& obj, const std::vector<Assign>& props) {
+    void Apply(TObject& obj, const std::vector<Assign>& props, bool nested = false) {
         for (const Assign& a : props) {
             const TPropInfo& p = *a.Prop;
             if (p.Kind == TPropKind::Object) {
                 TObject* sub = p.GetObject(obj);
                 if (!sub) Fail(a.Line, p.Name + " has no object to read into");
-                Apply(*sub, a.V.Props);
+                Apply(*sub, a.V.Props, true);
                 continue;
             }
+            // Parts of a nested object that already hold their stored value
+            // are left alone: a control whose stored font is the one it has
+            // from its parent keeps following the parent.
+            if (nested && p.Kind != TPropKind::Event && p.Kind != TPropKind::Component &&
+                p.Get(obj) == a.Converted)
+                continue;
             if (p.Kind == TPropKind::Component && a.V.Text != "nil") {
                 TComponent* target = Root->FindComponent(a.V.Text);
                 if (!target && SameText(a.V.Text, Root->Name())) target = Root;

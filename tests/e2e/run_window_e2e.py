@@ -73,8 +73,11 @@ class Probe:
             if left <= 0:
                 raise Failure(f'no line matching {pattern!r}; got {self.seen[-20:]}')
             try:
-                line = self.lines.get(timeout=left)
+                line = self.lines.get(timeout=min(left, 0.5))
             except queue.Empty:
+                if self.proc.poll() is not None and self.lines.empty():
+                    raise Failure(f'the program ended ({self.proc.returncode}) waiting for {pattern!r}; '
+                                  f'got {self.seen[-20:]}, stderr: {self.proc.stderr.read().strip()}')
                 continue
             self.seen.append(line)
             m = re.fullmatch(pattern, line)
@@ -140,12 +143,17 @@ def run(exe):
         check(origin == CLIENT, f'client area at {origin}, expected {CLIENT}')
         wid = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^E2E Form$').split()[0]
 
-        # Painted colours, wherever they should be on the screen.
-        probe.drain()
-        shot = screenshot(env)
-
         def screen(pt):
             return CLIENT[0] + pt[0], CLIENT[1] + pt[1]
+
+        # Painted colours, wherever they should be on the screen, once the
+        # first paint has reached it (a sanitizer build takes its time).
+        deadline = time.monotonic() + 20
+        while True:
+            shot = screenshot(env)
+            if pixel(shot, *screen(centre(RECORDER))) == (0, 255, 0) or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
 
         for name, rect, rgb in (('red panel', RED_PANEL, (255, 0, 0)), ('blue panel', BLUE_PANEL, (0, 0, 255)),
                                 ('recorder', RECORDER, (0, 255, 0))):

@@ -94,6 +94,9 @@ protected:
     }
 
     void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    // SDL's poll reports "nothing" once per pass over its queue, so an event
+    // pushed after an earlier poll shows at the second try.
+    bool Next(BackendEvent& ev) { return Backend->PollEvent(ev) || Backend->PollEvent(ev); }
 
     DriverOverride Driver;
     std::unique_ptr<SdlBackend> Owned;
@@ -189,14 +192,14 @@ TEST_F(SdlBackendTest, ResizeByTheUserResizesTheSurfaceAndTellsTheApplication) {
     e.window.data2 = 48;
     Push(e);
     BackendEvent ev;
-    ASSERT_TRUE(Backend->PollEvent(ev));
+    ASSERT_TRUE(Next(ev));
     EXPECT_EQ(ev.Type, BackendEvent::Resized);
     EXPECT_EQ(ev.Window, id);
     EXPECT_EQ(ev.Width, 64);
     EXPECT_EQ(ev.Height, 48);
     EXPECT_EQ(Backend->WindowSurface(id).Width, 64);
     EXPECT_EQ(Backend->WindowSurface(id).Height, 48);
-    EXPECT_FALSE(Backend->PollEvent(ev));
+    EXPECT_FALSE(Next(ev));
 }
 
 TEST_F(SdlBackendTest, InputEventsTranslate) {
@@ -264,6 +267,7 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
     };
     const std::vector<Case> cases = {
         {"motion", motion(7, 9), ev(BackendEvent::MouseMove, 7, 9)},
+        {"motion outside while captured", motion(-15, 300), ev(BackendEvent::MouseMove, -15, 300)},
         {"left down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4),
          withButton(ev(BackendEvent::MouseDown, 3, 4), mbLeft)},
         {"right up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6),
@@ -298,7 +302,7 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         SCOPED_TRACE(c.Name);
         Push(c.In);
         BackendEvent got;
-        const bool any = Backend->PollEvent(got);
+        const bool any = Next(got);
         ASSERT_EQ(any, c.Out.has_value());
         if (!any) continue;
         EXPECT_EQ(got.Type, c.Out->Type);
@@ -320,7 +324,7 @@ TEST_F(SdlBackendTest, MouseEventsCarryTheKeyboardModifiers) {
     e.button.button = SDL_BUTTON_LEFT;
     Push(e);
     BackendEvent ev;
-    const bool got = Backend->PollEvent(ev);
+    const bool got = Next(ev);
     SDL_SetModState(KMOD_NONE);
     ASSERT_TRUE(got);
     EXPECT_EQ(ev.Shift, ssShift | ssCtrl);
