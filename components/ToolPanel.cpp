@@ -3,6 +3,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/ImageList.h"
 #include "graphics/Resources.h"
+#include "streaming/ClassRegistry.h"
 
 namespace {
 
@@ -214,4 +215,23 @@ void TToolPanel::CMMouseEnter(TMessage& msg) {
 void TToolPanel::CMMouseLeave(TMessage& msg) {
     TSPanel::CMMouseLeave(msg);
     if (FAutoHide) Collapse();
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered = RegisterClass<TToolPanel>("TToolPanel");
+}  // namespace
+
+const TClassInfo& TToolPanel::StaticClassInfo() {
+    // No defaults: a stored tool panel carries every value. The glyph lists
+    // are written only when they name a list of the form's.
+    static const TClassInfo info(
+        TPublished<TToolPanel>("TToolPanel", &TSPanel::StaticClassInfo())
+            .Ref("ImagesUp", &TToolPanel::ImagesUp, &TToolPanel::SetImagesUp)
+            .Ref("ImagesDown", &TToolPanel::ImagesDown, &TToolPanel::SetImagesDown)
+            .Int("CapHeight", &TToolPanel::CapHeight, &TToolPanel::SetCapHeight)
+            .Color("Color_Hi", &TToolPanel::Color_Hi, &TToolPanel::SetColor_Hi)
+            .Color("Color_Border", &TToolPanel::Color_Border, &TToolPanel::SetColor_Border)
+            .Bool("AutoHide", &TToolPanel::AutoHide, &TToolPanel::SetAutoHide)
+            .Event("OnPaint", &TToolPanel::OnPaint));
+    return info;
 }

@@ -15,6 +15,8 @@ public:
     explicit TToolPanel(TComponent* owner);
     ~TToolPanel() override;
     const char* ClassName() const override { return "TToolPanel"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Expand();
     void Collapse();

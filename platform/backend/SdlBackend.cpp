@@ -180,7 +180,7 @@ void SdlBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
     Window* win = Find(w);
     if (!win) return;
     SDL_SetWindowSize(win->Handle, std::max(1, width), std::max(1, height));
-    win->Pixels.Resize(width, height);
+    if (width != win->Pixels.Width || height != win->Pixels.Height) win->Pixels.Resize(width, height);
 }
 
 TPoint SdlBackend::WindowPosition(WindowId w) {

@@ -85,7 +85,11 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
     void Notification(TComponent* c, TOperation op) override;
-    virtual void Change() { OnChange(this); }
+    virtual void Change() {
+        // A copy: the handler may free the box, and its own closure with it.
+        const TNotifyEvent handler = OnChange;
+        handler(this);
+    }
 
 private:
     friend class TComboListBox;

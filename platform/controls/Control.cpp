@@ -69,12 +69,12 @@ TPoint TControl::ClientToScreen(TPoint p) const {
     const TPoint o = WindowOrigin();
     TPoint w{0, 0};
     if (TForm* f = ParentForm()) w = f->ScreenOrigin();
-    return Point(p.x + o.x + w.x, p.y + o.y + w.y);
+    return Point(WrapAdd(WrapAdd(p.x, o.x), w.x), WrapAdd(WrapAdd(p.y, o.y), w.y));
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
     const TPoint s = ClientToScreen(Point(0, 0));
-    return Point(p.x - s.x, p.y - s.y);
+    return Point(WrapSub(p.x, s.x), WrapSub(p.y, s.y));
 }
 
 void TControl::SetVisible(bool v) {
@@ -306,7 +306,11 @@ void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, sh
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     OnMouseUp(this, button, shift, x, y);
 }
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+    // A copy: the handler may free this control, and its own closure with it.
+    const TNotifyEvent handler = OnClick;
+    handler(this);
+}
 
 const TClassInfo& TControl::StaticClassInfo() {
     // Every control publishes its place, cursor and hint; the rest is

@@ -4,6 +4,15 @@
 
 // Plain geometry records. Right and Bottom are exclusive, as the components'
 // arithmetic expects.
+// Geometry wraps around in 32 bits instead of trapping: components do plain
+// 32-bit arithmetic on bounds, and extreme values must stay defined.
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 struct TPoint {
     int32_t x = 0;
     int32_t y = 0;
@@ -16,8 +25,8 @@ struct TRect {
     int32_t Right = 0;
     int32_t Bottom = 0;
 
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    int32_t Width() const { return WrapSub(Right, Left); }
+    int32_t Height() const { return WrapSub(Bottom, Top); }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool Contains(TPoint p) const { return p.x >= Left && p.x < Right && p.y >= Top && p.y < Bottom; }
     friend bool operator==(const TRect&, const TRect&) = default;
@@ -25,7 +34,7 @@ struct TRect {
 
 inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
 inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
-inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, l + w, t + h}; }
+inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, WrapAdd(l, w), WrapAdd(t, h)}; }
 
 // Returns false (and an empty dst) when the rectangles do not overlap.
 inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
@@ -55,10 +64,10 @@ inline bool InflateRect(TRect& r, int32_t dx, int32_t dy) {
 }
 
 inline void OffsetRect(TRect& r, int32_t dx, int32_t dy) {
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
-    r.Bottom += dy;
+    r.Left = WrapAdd(r.Left, dx);
+    r.Right = WrapAdd(r.Right, dx);
+    r.Top = WrapAdd(r.Top, dy);
+    r.Bottom = WrapAdd(r.Bottom, dy);
 }
 
 // Mouse buttons and shift state.

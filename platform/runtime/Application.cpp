@@ -159,7 +159,7 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
     if (!target) target = ControlUnderPointer(false);
     if (!target) return;
     const TPoint o = target->WindowOrigin();
-    const intptr_t lp = PackPoint(ev.X - o.x, ev.Y - o.y);
+    const intptr_t lp = PackPoint(WrapSub(ev.X, o.x), WrapSub(ev.Y, o.y));
 
     switch (ev.Type) {
         case BackendEvent::MouseMove: {

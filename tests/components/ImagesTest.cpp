@@ -405,8 +405,10 @@ TEST_F(ImagesButtonTest, EnterWhileHeldShowsHoverNotPressed) {
 
 TEST_F(ImagesButtonTest, MouseUpHandlerMayDestroyTheControl) {
     Img->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
-        delete Img;
+        // The handler lives in the control: read nothing after the delete.
+        TImages* dying = Img;
         Img = nullptr;
+        delete dying;
     };
     PointAt(16, 16);
     Press();

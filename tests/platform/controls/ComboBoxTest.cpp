@@ -352,6 +352,19 @@ TEST_F(ComboBoxTest, ChangeHandlerMaySetTheIndexAgain) {
     EXPECT_EQ(Combo->ItemIndex(), 0);
 }
 
+TEST_F(ComboBoxTest, ChangeHandlerMayFreeTheBox) {
+    Combo->OnChange = TNotifyEvent([this](TObject*) {
+        delete Combo;
+        Combo = nullptr;
+    });
+    ShowForm();
+    ClickBox(Combo);
+    const TPoint p = Row(1);
+    Click(p.x, p.y);
+    EXPECT_EQ(Combo, nullptr);
+    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+}
+
 TEST_F(ComboBoxTest, FreeingTheBoxWhileOpenReleasesTheInput) {
     auto* button = new TButton(Form);
     button->SetParent(Form);

@@ -1,0 +1,47 @@
+#pragma once
+#include "ToolPanel.h"
+#include "controls/Button.h"
+#include "controls/ComboBox.h"
+#include "controls/Form.h"
+#include "controls/Label.h"
+#include "controls/Panel.h"
+#include "graphics/ImageList.h"
+
+// The test form: one tool panel, and a side panel whose combo boxes show and
+// change its CanResize, CanDrag and SlideTo; "Hide" and "Show" roll it up and
+// down. Built from the stored description "TFORM1".
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* owner);
+    const char* ClassName() const override { return "TForm1"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TComboBox* cbRes = nullptr;
+    TComboBox* cbDr = nullptr;
+    TComboBox* cbST = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TToolPanel* ToolPanel1 = nullptr;
+    TImageList* ImageList2 = nullptr;
+
+    void FormDestroy(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void cbSTChange(TObject* Sender);
+    void cbChange(TObject* Sender);
+
+    // Sets the three boxes from the tool panel's current settings.
+    void SyncControls();
+};
+
+extern TForm1* Form1;
+
+// Makes the demo's classes known to the description reader.
+void RegisterDemoClasses();

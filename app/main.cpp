@@ -1,0 +1,32 @@
+#include <cstdio>
+
+#include "Unit1.h"
+#include "backend/SdlBackend.h"
+#include "core/Exceptions.h"
+#include "graphics/Icon.h"
+#include "runtime/Application.h"
+
+int main() {
+    std::unique_ptr<IBackend> backend;
+    try {
+        backend = CreateSdlBackend();
+    } catch (const ENoDisplay& e) {
+        std::fprintf(stderr,
+                     "%s\nThe demo needs a graphical display. Without one, the snapshot tool "
+                     "(build/default/app/panel_snapshot) renders the same form to PNG files.\n",
+                     e.what());
+        return 1;
+    }
+    TApplication app(std::move(backend));
+    Application->Initialize();
+    try {
+        Application->CreateForm(Form1);
+        if (Form1->Window() == kNoWindow) Form1->HandleNeeded();
+        Application->Backend().SetWindowIcon(Form1->Window(), LoadIconResource("MAINICON"));
+    } catch (const std::exception& e) {
+        Application->HandleException(e);
+        if (!Form1) return 1;
+    }
+    Application->Run();
+    return 0;
+}

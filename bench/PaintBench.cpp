@@ -1,0 +1,112 @@
+// Painting costs on the demo-like form.
+//  - A full repaint of the 315 x 224 client area with the text cache warm:
+//    target under 200 us, and within 10x of one plain fill of the surface
+//    (counter "x_fill").
+//  - Hover on one caption bar in forms of 1, 100 and 1000 tool panels: the
+//    cost follows the dirty area, so 1000 panels may cost at most 1.5x one
+//    (counter "x_one_panel" on the larger forms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "support/DemoLikeForm.h"
+#include "backend/HeadlessBackend.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Mean time of one plain fill of the form's whole surface, in ns.
+double FillNs(TForm* form, int reps) {
+    Surface* s = form->WindowSurface();
+    TCanvas c;
+    c.Attach(s, TPoint{0, 0}, Rect(0, 0, s->Width, s->Height));
+    c.Brush()->SetColor(clBtnFace);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < reps; ++i) {
+        c.FillRect(Rect(0, 0, s->Width, s->Height));
+        benchmark::DoNotOptimize(s->Pixels.data());
+    }
+    const auto t1 = Clock::now();
+    c.Detach();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / reps;
+}
+
+void BM_FillSurface(benchmark::State& state) {
+    TApplication app(std::make_unique<HeadlessBackend>());
+    DemoLikeForm demo(app);
+    Surface* s = demo.Form->WindowSurface();
+    TCanvas c;
+    c.Attach(s, TPoint{0, 0}, Rect(0, 0, s->Width, s->Height));
+    c.Brush()->SetColor(clBtnFace);
+    for (auto _ : state) {
+        c.FillRect(Rect(0, 0, s->Width, s->Height));
+        benchmark::DoNotOptimize(s->Pixels.data());
+    }
+    c.Detach();
+}
+BENCHMARK(BM_FillSurface)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaint(benchmark::State& state) {
+    TApplication app(std::make_unique<HeadlessBackend>());
+    DemoLikeForm demo(app);
+    TForm* form = demo.Form;
+    // Warm the glyph cache.
+    form->InvalidateWindowRect(form->ClientRect());
+    form->UpdateWindow();
+    double total = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        form->InvalidateWindowRect(form->ClientRect());
+        form->UpdateWindow();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        ++n;
+    }
+    if (n > 0) state.counters["x_fill"] = total / static_cast<double>(n) / FillNs(form, 2000);
+    state.counters["target_us"] = 200;
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+// Panels of 40 x 30 in a grid on a form large enough for 1000 of them; the
+// form is the same size whatever the count.
+void BM_CaptionHover(benchmark::State& state) {
+    constexpr int kCols = 40, kW = 40, kH = 30;
+    auto backend = std::make_unique<HeadlessBackend>();
+    HeadlessBackend* b = backend.get();
+    TApplication app(std::move(backend));
+    auto* form = new TForm(&app);
+    form->SetBounds(0, 0, kCols * kW + 2 * TForm::kFrameWidth, 25 * kH + TForm::kCaptionHeight + TForm::kFrameWidth);
+    const int count = static_cast<int>(state.range(0));
+    TToolPanel* first = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto* tp = new TToolPanel(form);
+        tp->SetParent(form);
+        tp->SetBounds((i % kCols) * kW, (i / kCols) * kH, kW - 2, kH - 2);
+        tp->SetCapHeight(12);
+        tp->SetCaption("T");
+        if (!first) first = tp;
+    }
+    form->ShowForm();
+    app.ProcessMessages();
+    const TPoint on = first->ClientToScreen(TPoint{10, 5});
+    // Below the grid rows of the largest form, on the bare form.
+    const TPoint off = form->ClientToScreen(TPoint{10, 25 * kH - 5});
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        b->MoveMouse(on.x, on.y);
+        app.ProcessMessages();
+        b->MoveMouse(off.x, off.y);
+        app.ProcessMessages();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    }
+    // The one-panel run comes first and sets the baseline for the others.
+    static double onePanelNs = 0;
+    const double perIter = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
+    if (count == 1) onePanelNs = perIter;
+    if (onePanelNs > 0) state.counters["x_one_panel"] = perIter / onePanelNs;
+}
+BENCHMARK(BM_CaptionHover)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Forms, panels and image lists created and destroyed in every order, and
+// objects destroyed while they are in use. Meant to be run under ASan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "backend/HeadlessBackend.h"
+#include "core/Messages.h"
+#include "runtime/Timer.h"
+#include "support/DemoLikeForm.h"
+
+namespace {
+
+class LifetimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto backend = std::make_unique<HeadlessBackend>();
+        Backend = backend.get();
+        App = std::make_unique<TApplication>(std::move(backend));
+    }
+    void TearDown() override { App.reset(); }
+
+    // Pointer at a client point of `form`.
+    void MoveTo(TForm* form, int x, int y) {
+        const TPoint o = form->ScreenOrigin();
+        Backend->MoveMouse(o.x + x, o.y + y);
+        App->ProcessMessages();
+    }
+    TImageList* MakeList() {
+        TImageList* l = TImageList::CreateSize(14, 14);
+        Surface pic;
+        pic.Resize(14, 14, 0xFFFF0000u);
+        l->AddImage(pic, std::vector<uint8_t>(14 * 14, 1));
+        return l;
+    }
+
+    HeadlessBackend* Backend = nullptr;
+    std::unique_ptr<TApplication> App;
+};
+
+TEST_F(LifetimeTest, ListDestroyedWhileShown) {
+    DemoLikeForm demo(*App);
+    TImageList* list = MakeList();
+    auto* pic = new TImages(demo.Form);
+    pic->SetParent(demo.Form);
+    pic->SetBounds(20, 130, 30, 30);
+    pic->SetImages(list);
+    auto* button = new TImButton(demo.Form);
+    button->SetParent(demo.Form);
+    button->SetBounds(60, 130, 80, 30);
+    button->SetCaption("Button");
+    button->SetImages(list);
+    TToolPanel* tp = demo.ToolPanel1;
+    tp->SetImagesUp(list);
+    tp->SetImagesDown(list);
+    App->ProcessMessages();
+    ASSERT_EQ(tp->CaptionButton()->Images(), list);
+
+    delete list;
+    EXPECT_EQ(pic->Images(), nullptr);
+    EXPECT_EQ(button->Images(), nullptr);
+    EXPECT_NE(tp->ImagesUp(), list);
+    EXPECT_NE(tp->ImagesDown(), list);
+    EXPECT_NE(tp->CaptionButton()->Images(), list);
+
+    // Paint everything and roll the panel both ways: nothing may reach the list.
+    demo.Form->Invalidate();
+    App->ProcessMessages();
+    tp->Collapse();
+    Backend->Advance(*App, 200);
+    tp->Expand();
+    Backend->Advance(*App, 200);
+    EXPECT_TRUE(Backend->Messages().empty());
+}
+
+TEST_F(LifetimeTest, PanelDestroyedMidSlide) {
+    DemoLikeForm demo(*App);
+    auto* plain = new TSPanel(demo.Form);
+    plain->SetParent(demo.Form);
+    plain->SetBounds(20, 120, 100, 90);
+    App->ProcessMessages();
+    plain->SlideOut();
+    demo.ToolPanel1->Collapse();
+    Backend->Advance(*App, 12);
+    ASSERT_TRUE(plain->SlideTimer()->Enabled());
+    ASSERT_TRUE(demo.ToolPanel1->SlideTimer()->Enabled());
+    delete plain;
+    delete demo.ToolPanel1;
+    demo.ToolPanel1 = nullptr;
+    Backend->Advance(*App, 200);
+    EXPECT_FALSE(App->NextTimerDue().has_value());
+}
+
+// Drag a panel on a second form, then close that form (and free it) while
+// the button is still held; the release and later moves must find nothing.
+TEST_F(LifetimeTest, FormClosedMidDrag) {
+    for (bool free : {false, true}) {
+        SCOPED_TRACE(free ? "closed and freed" : "closed");
+        auto* form = new TForm(App.get());
+        form->SetBounds(300, 300, 300, 250);
+        auto* panel = new TSPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(20, 20, 120, 100);
+        panel->SetCanDrag(true);
+        form->ShowForm();
+        App->ProcessMessages();
+
+        MoveTo(form, 60, 60);
+        Backend->PressMouse();
+        App->ProcessMessages();
+        MoveTo(form, 70, 65);
+        ASSERT_EQ(panel->Left(), 30);
+        form->Close();
+        if (free) delete form;
+        App->ProcessMessages();
+        Backend->MoveMouse(500, 500);
+        Backend->ReleaseMouse();
+        Backend->Advance(*App, 50);
+        EXPECT_EQ(App->CaptureControl(), nullptr);
+        if (!free) delete form;
+        App->ProcessMessages();
+    }
+}
+
+// The caption click handler chain frees its own tool panel: directly from
+// the button's OnClick, and by posting the deletion to the loop.
+TEST_F(LifetimeTest, ToolPanelDestroyedFromItsCaptionClick) {
+    for (bool posted : {true, false}) {
+        SCOPED_TRACE(posted ? "posted" : "direct");
+        DemoLikeForm demo(*App);
+        TToolPanel* tp = demo.ToolPanel1;
+        bool clicked = false;
+        tp->CaptionButton()->OnClick = [&, tp](TObject* sender) {
+            clicked = true;
+            tp->CaptionClick(sender);
+            if (posted)
+                App->Post([tp] { delete tp; });
+            else
+                delete tp;
+        };
+        Backend->MoveMouse(DemoLikeForm::ScreenX(50), DemoLikeForm::ScreenY(15));
+        App->ProcessMessages();
+        Backend->PressMouse();
+        Backend->ReleaseMouse();
+        Backend->Advance(*App, 100);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(demo.Form->ControlCount(), 3);  // Panel1 and the two buttons
+        EXPECT_TRUE(Backend->Messages().empty());
+        delete demo.Form;
+    }
+}
+
+// Every order of freeing a form, a tool panel on it and a list the panel,
+// a picture control and an image button on the form show.
+TEST_F(LifetimeTest, EveryDestructionOrder) {
+    enum Obj { kForm, kPanel, kList };
+    std::array<Obj, 3> order = {kForm, kPanel, kList};
+    do {
+        auto* form = new TForm(App.get());
+        form->SetBounds(0, 0, 300, 200);
+        auto* tp = new TToolPanel(form);
+        tp->SetParent(form);
+        TImageList* list = MakeList();
+        tp->SetImagesDown(list);
+        auto* pic = new TImages(form);
+        pic->SetParent(form);
+        pic->SetBounds(200, 10, 30, 30);
+        pic->SetImages(list);
+        auto* button = new TImButton(tp);
+        button->SetParent(tp);
+        button->SetBounds(10, 40, 60, 30);
+        button->SetImages(list);
+        form->ShowForm();
+        tp->Collapse();
+        Backend->Advance(*App, 20);
+
+        bool formAlive = true, panelAlive = true;
+        for (Obj o : order) {
+            switch (o) {
+                case kForm:
+                    delete form;
+                    formAlive = panelAlive = false;
+                    break;
+                case kPanel:
+                    if (panelAlive) delete tp;
+                    panelAlive = false;
+                    break;
+                case kList:
+                    delete list;
+                    if (formAlive) {
+                        EXPECT_EQ(pic->Images(), nullptr);
+                    }
+                    if (panelAlive) {
+                        EXPECT_EQ(button->Images(), nullptr);
+                    }
+                    break;
+            }
+            Backend->Advance(*App, 30);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_TRUE(Backend->Messages().empty());
+}
+
+}  // namespace
