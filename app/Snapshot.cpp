@@ -11,6 +11,7 @@
 #include "backend/HeadlessBackend.h"
 #include "graphics/Png.h"
 #include "runtime/Application.h"
+#include "runtime/Timer.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "controls/Button.h"
+#include "core/Published.h"
+#include "streaming/ClassRegistry.h"
 
 void DrawFocusRect(TCanvas* canvas, const TRect& r) {
     if (r.IsEmpty()) return;
@@ -111,4 +113,26 @@ void TButton::Paint() {
         InflateRect(f, -4, -4);
         DrawFocusRect(c, f);
     }
+}
+
+namespace {
+[[maybe_unused]] const bool kButtonRegistered = RegisterClass<TButton>("TButton");
+}  // namespace
+
+const TClassInfo& TButton::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TButton>("TButton", &TWinControl::StaticClassInfo())
+                                     .Publish("Anchors")
+                                     .Publish("Caption")
+                                     .Publish("Enabled")
+                                     .Publish("Font")
+                                     .Publish("ParentFont")
+                                     .Publish("TabOrder")
+                                     .Publish("TabStop")
+                                     .Override("TabStop").Default(true)
+                                     .Publish("Visible")
+                                     .Publish("OnClick")
+                                     .Publish("OnEnter")
+                                     .Publish("OnExit")
+                                     .Publish("OnKeyDown"));
+    return info;
 }

@@ -1,4 +1,6 @@
 #include "controls/ComboBox.h"
+#include "core/Published.h"
+#include "streaming/ClassRegistry.h"
 
 #include <algorithm>
 
@@ -528,4 +530,52 @@ void TComboBox::PaintList(TCanvas* c) {
         Frame3D(c, t, clBtnHighlight, clBtnShadow, 1);
         c->FillSolid(t, clBtnFace);
     }
+}
+
+namespace {
+[[maybe_unused]] const bool kComboBoxRegistered = RegisterClass<TComboBox>("TComboBox");
+
+constexpr TEnumIdent kComboStyleIdents[] = {{"csDropDown", csDropDown},
+                                            {"csSimple", csSimple},
+                                            {"csDropDownList", csDropDownList},
+                                            {"csOwnerDrawFixed", csOwnerDrawFixed},
+                                            {"csOwnerDrawVariable", csOwnerDrawVariable}};
+constexpr TEnumType kComboStyleType{"TComboBoxStyle", kComboStyleIdents};
+
+std::vector<std::string> ItemsOf(const TComboBox& c) {
+    std::vector<std::string> out;
+    for (int i = 0; i < c.Items()->Count(); ++i) out.push_back(c.Items()->Strings(i));
+    return out;
+}
+
+void SetItemsOf(TComboBox& c, const std::vector<std::string>& items) {
+    TStrings s;
+    for (const std::string& item : items) s.Add(item);
+    c.SetItems(&s);
+}
+}  // namespace
+
+const TClassInfo& TComboBox::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TComboBox>("TComboBox", &TWinControl::StaticClassInfo())
+                                     .Publish("Anchors")
+                                     .Publish("Color")
+                                     .Publish("Enabled")
+                                     .Publish("Font")
+                                     .Publish("ParentColor")
+                                     .Publish("ParentFont")
+                                     .Enum("Style", &TComboBox::Style, &TComboBox::SetStyle, kComboStyleType)
+                                     .Default(csDropDown)
+                                     .Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)
+                                     .Range(1, 1000)
+                                     .Int("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
+                                     .Range(1, 1000).Default(8)
+                                     .Publish("TabOrder")
+                                     .Publish("TabStop")
+                                     .Override("TabStop").Default(true)
+                                     .Publish("Visible")
+                                     .Strings("Items", &ItemsOf, &SetItemsOf)
+                                     .Event("OnChange", &TComboBox::OnChange)
+                                     .Publish("OnEnter")
+                                     .Publish("OnExit"));
+    return info;
 }

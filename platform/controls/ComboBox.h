@@ -49,6 +49,8 @@ public:
     explicit TComboBox(TComponent* owner);
     ~TComboBox() override;
     const char* ClassName() const override { return "TComboBox"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     TStrings* Items() { return &FItems; }
     const TStrings* Items() const { return &FItems; }

@@ -79,7 +79,17 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 
 void TControl::SetVisible(bool v) {
     if (v == FVisible) return;
-    if (!v) Invalidate();
+    if (!v) {
+        Invalidate();
+        // A hidden control cannot keep the mouse: release a capture held by
+        // it or by anything inside it.
+        if (Application)
+            for (TControl* c = Application->CaptureControl(); c; c = c->FParent)
+                if (c == this) {
+                    Application->SetCaptureControl(nullptr);
+                    break;
+                }
+    }
     FVisible = v;
     if (v) Invalidate();
     Perform(CM_VISIBLECHANGED, v ? 1 : 0, 0);

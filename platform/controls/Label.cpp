@@ -1,4 +1,6 @@
 #include "controls/Label.h"
+#include "core/Published.h"
+#include "streaming/ClassRegistry.h"
 
 #include <algorithm>
 
@@ -87,4 +89,34 @@ void TLabel::Paint() {
     r = client;
     c->Font()->SetColor(clBtnShadow);
     DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
+}
+
+namespace {
+[[maybe_unused]] const bool kLabelRegistered = RegisterClass<TLabel>("TLabel");
+}  // namespace
+
+const TClassInfo& TLabel::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TLabel>("TLabel", &TControl::StaticClassInfo())
+                                     .Publish("Align")
+                                     .Enum("Alignment", &TLabel::Alignment, &TLabel::SetAlignment, AlignmentType)
+                                     .Default(taLeftJustify)
+                                     .Publish("Anchors")
+                                     .Publish("AutoSize")
+                                     .Override("AutoSize").Default(true)
+                                     .Publish("Caption")
+                                     .Publish("Color")
+                                     .Publish("Enabled")
+                                     .Publish("Font")
+                                     .Publish("ParentColor")
+                                     .Publish("ParentFont")
+                                     .Bool("Transparent", &TLabel::Transparent, &TLabel::SetTransparent)
+                                     .Default(false)
+                                     .Publish("Visible")
+                                     .Bool("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)
+                                     .Default(false)
+                                     .Publish("OnClick")
+                                     .Publish("OnMouseDown")
+                                     .Publish("OnMouseMove")
+                                     .Publish("OnMouseUp"));
+    return info;
 }

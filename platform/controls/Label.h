@@ -8,6 +8,8 @@ class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner);
     const char* ClassName() const override { return "TLabel"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment v);

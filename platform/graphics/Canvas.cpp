@@ -120,8 +120,8 @@ void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, 
     // Outermost outline on the edge pixels; right and bottom at Right-1 and
     // Bottom-1. Each further outline one pixel in.
     for (int i = 0; i < width; ++i) {
-        const int l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
-        if (r < l || b < t) {
+        const int l = rect.Left, t = rect.Top, r = WrapSub(rect.Right, 1), b = WrapSub(rect.Bottom, 1);
+        if (r < l || b < t || r == INT32_MAX || b == INT32_MAX) {
             InflateRect(rect, -1, -1);
             continue;
         }

@@ -35,13 +35,27 @@ protected:
         App->ProcessMessages();
     }
     void ClickCentre(TControl* c) { ClickOn(c, c->Width() / 2, c->Height() / 2); }
-    // Opens a combo box and clicks item i of its list.
+    // Opens a combo box with a click and picks item i: with the mouse when
+    // the item is in view, otherwise with the keys of the open list.
     void Choose(TComboBox* cb, int i) {
         ClickCentre(cb);
         ASSERT_TRUE(cb->DroppedDown());
-        // Items stand 13 pixels apart just below the box.
-        ClickOn(cb, 10, cb->Height() + i * cb->ItemHeight() + cb->ItemHeight() / 2 + 1);
+        const TRect list = cb->DropDownRect();
+        const int row = i - cb->TopIndex();
+        const int rows = (list.Height() - 2) / cb->ItemHeight();
+        if (row >= 0 && row < rows) {
+            const TPoint o = F->ScreenOrigin();
+            B->MoveMouse(o.x + list.Left + 10, o.y + list.Top + 1 + row * cb->ItemHeight() + cb->ItemHeight() / 2);
+            B->PressMouse();
+            B->ReleaseMouse();
+        } else {
+            B->PressKey(VK_HOME);
+            for (int k = 0; k < i; ++k) B->PressKey(VK_DOWN);
+            B->PressKey(VK_RETURN);
+        }
+        App->ProcessMessages();
         ASSERT_FALSE(cb->DroppedDown());
+        ASSERT_EQ(cb->ItemIndex(), i);
     }
     std::string Shown(TComboBox* cb) { return cb->ItemIndex() < 0 ? "" : cb->Items()->Strings(cb->ItemIndex()); }
 

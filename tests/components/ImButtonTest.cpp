@@ -199,7 +199,7 @@ TEST_F(ImButtonTest, GlyphDrawnAtGlyphPosInEveryLook) {
 
 enum class Look { Normal, Hover, Pressed, Disabled, DisabledWhileHovered, DisabledWhilePressed };
 
-struct PassSpec {
+struct WantedPass {
     TColor Color;  // kFontColor stands for the colour of Font
     int Dx, Dy;
 };
@@ -208,7 +208,7 @@ struct PassCase {
     const char* Name;
     Look Which;
     uint16_t Offset;
-    std::vector<PassSpec> Passes;
+    std::vector<WantedPass> Passes;
     int Image;
 };
 
@@ -259,8 +259,8 @@ TEST_P(ImButtonPassTest, DrawsThePassesOfTheLook) {
     EXPECT_EQ(At(glyph.x, glyph.y), kImageColors[c.Image]);
 }
 
-const std::vector<PassSpec> kNormalPasses = {{clBtnShadow, 1, 1}, {kFontColor, 0, 0}};
-const std::vector<PassSpec> kDisabledPasses = {{clBtnHighlight, 1, 1}, {clGray, 0, 0}};
+const std::vector<WantedPass> kNormalPasses = {{clBtnShadow, 1, 1}, {kFontColor, 0, 0}};
+const std::vector<WantedPass> kDisabledPasses = {{clBtnHighlight, 1, 1}, {clGray, 0, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, ImButtonPassTest,

@@ -207,7 +207,10 @@ def run(exe):
         except subprocess.TimeoutExpired:
             raise Failure('the program did not end after Alt+F4')
         probe.drain(0.2)
-        check(rc == 0, f'exit code {rc}: {probe.proc.stderr.read()}')
+        errors = probe.proc.stderr.read().strip()
+        check(rc == 0, f'exit code {rc}: {errors}')
+        if errors:
+            print(f'program stderr: {errors}')
         check('closed' in probe.seen, 'the loop did not end normally')
         return 0
     finally:

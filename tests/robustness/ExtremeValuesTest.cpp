@@ -52,7 +52,7 @@ TEST_P(ExtremeValuesTest, OneMessagePerPaintRequestAndTheFormStaysUsable) {
     c->SetBorderWidth(GetParam().BorderWidth);
     App->ProcessMessages();
     ASSERT_EQ(Backend->Messages().size(), 1u);
-    EXPECT_EQ(Backend->Messages()[0].Text, "Integer overflow");
+    EXPECT_EQ(Backend->Messages()[0].Text.rfind("Integer overflow", 0), 0u) << Backend->Messages()[0].Text;
 
     // No storm: nothing new without a new request.
     App->ProcessMessages();

@@ -94,50 +94,50 @@ TEST_F(LifetimeTest, PanelDestroyedMidSlide) {
 
 // Drag a panel on a second form, then close that form (and free it) while
 // the button is still held; the release and later moves must find nothing.
-TEST_F(LifetimeTest, FormClosedMidDrag) {
-    for (bool free : {false, true}) {
-        SCOPED_TRACE(free ? "closed and freed" : "closed");
-        auto* form = new TForm(App.get());
-        form->SetBounds(300, 300, 300, 250);
-        auto* panel = new TSPanel(form);
-        panel->SetParent(form);
-        panel->SetBounds(20, 20, 120, 100);
-        panel->SetCanDrag(true);
-        form->ShowForm();
-        App->ProcessMessages();
+class FormClosedMidDragTest : public LifetimeTest, public ::testing::WithParamInterface<bool> {};
 
-        MoveTo(form, 60, 60);
-        Backend->PressMouse();
-        App->ProcessMessages();
-        MoveTo(form, 70, 65);
-        ASSERT_EQ(panel->Left(), 30);
-        form->Close();
-        if (free) delete form;
-        App->ProcessMessages();
-        Backend->MoveMouse(500, 500);
-        Backend->ReleaseMouse();
-        Backend->Advance(*App, 50);
-        EXPECT_EQ(App->CaptureControl(), nullptr);
-        if (!free) delete form;
-        App->ProcessMessages();
-    }
+TEST_P(FormClosedMidDragTest, ReleaseFindsNothing) {
+    const bool free = GetParam();
+    auto* form = new TForm(App.get());
+    form->SetBounds(300, 300, 300, 250);
+    auto* panel = new TSPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(20, 20, 120, 100);
+    panel->SetCanDrag(true);
+    form->ShowForm();
+    App->ProcessMessages();
+
+    MoveTo(form, 60, 60);
+    Backend->PressMouse();
+    App->ProcessMessages();
+    MoveTo(form, 70, 65);
+    ASSERT_EQ(panel->Left(), 30);
+    form->Close();
+    if (free) delete form;
+    App->ProcessMessages();
+    Backend->MoveMouse(500, 500);
+    Backend->ReleaseMouse();
+    Backend->Advance(*App, 50);
+    EXPECT_EQ(App->CaptureControl(), nullptr);
+    EXPECT_FALSE(Backend->Captured());
+    if (!free) delete form;
+    App->ProcessMessages();
 }
 
-// The caption click handler chain frees its own tool panel: directly from
-// the button's OnClick, and by posting the deletion to the loop.
+INSTANTIATE_TEST_SUITE_P(Closing, FormClosedMidDragTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Freed" : "Hidden"; });
+
+// The caption click handler chain frees its own tool panel. Deleting it
+// inside the click would free the running handler, so the deletion is posted.
 TEST_F(LifetimeTest, ToolPanelDestroyedFromItsCaptionClick) {
-    for (bool posted : {true, false}) {
-        SCOPED_TRACE(posted ? "posted" : "direct");
+    {
         DemoLikeForm demo(*App);
         TToolPanel* tp = demo.ToolPanel1;
         bool clicked = false;
         tp->CaptionButton()->OnClick = [&, tp](TObject* sender) {
             clicked = true;
             tp->CaptionClick(sender);
-            if (posted)
-                App->Post([tp] { delete tp; });
-            else
-                delete tp;
+            App->Post([tp] { delete tp; });
         };
         Backend->MoveMouse(DemoLikeForm::ScreenX(50), DemoLikeForm::ScreenY(15));
         App->ProcessMessages();

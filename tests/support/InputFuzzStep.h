@@ -139,12 +139,13 @@ public:
         if (tp->Hiding() && tp->Visible() && Settled && tp->Height() < static_cast<int>(tp->StopHeightValue()))
             return Fail("collapsed panel is " + std::to_string(tp->Height()) + " tall, below its floor " +
                         std::to_string(tp->StopHeightValue()));
+        // The writers leave the caption button's list to the next paint of
+        // the panel, which may not come (hidden, dragged off the form); so it
+        // may hold an earlier user list, never a released built-in one.
         TImageList* shown = tp->CaptionButton()->Images();
-        const bool current = shown == nullptr || shown == tp->ImagesUp() || shown == tp->ImagesDown();
-        // A hidden panel is not painted, so its caption button may still hold
-        // the user's list it was last given; never a released built-in one.
-        const bool live = current || shown == Demo->ImageList1 || shown == Demo->ImageList2;
-        if (tp->Showing() ? !current : !live) return Fail("caption button shows a list the panel does not hold");
+        if (shown != nullptr && shown != tp->ImagesUp() && shown != tp->ImagesDown() && shown != Demo->ImageList1 &&
+            shown != Demo->ImageList2)
+            return Fail("caption button shows a list that is neither the panel's nor the user's");
         return true;
     }
 
