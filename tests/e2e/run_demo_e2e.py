@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Drives the real demo application under Xvfb with real X input.
+
+    run_demo_e2e.py PATH/TO/panel_demo
+
+Chooses a combo box item with the mouse, clicks "Hide" and checks in a
+screenshot that the tool panel is rolled up to its caption bar, clicks
+"Show" and checks that it is back at 100 pixels, then closes the window with
+Alt+F4 and expects exit code 0. Exits 77 (skip) when Xvfb or xdotool is not
+installed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from run_window_e2e import SKIP, Failure, check, pixel, screenshot, start_xvfb, xdotool
+
+CLIENT = (204, 122)           # the form's designed position plus its frame
+BORDER = (89, 125, 251)       # the tool panel's Color_Border
+FACE = (212, 208, 200)        # clBtnFace
+PANEL = (10, 10)              # the tool panel's client position
+CB_RES = (201, 24, 105, 19)   # in the form's client area (side panel at 185, 0)
+HIDE = (215 + 37, 156 + 12)
+SHOW = (215 + 37, 187 + 12)
+
+
+def at(x, y):
+    return CLIENT[0] + x, CLIENT[1] + y
+
+
+def wait_for(env, cond, what, timeout=30):
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = screenshot(env)
+        if cond(shot):
+            return shot
+        if time.monotonic() > deadline:
+            raise Failure(what)
+        time.sleep(0.2)
+
+
+def click(env, pt):
+    x, y = at(*pt)
+    xdotool(env, 'mousemove', '--sync', str(x), str(y))
+    xdotool(env, 'click', '1')
+
+
+def run(exe):
+    xvfb, display = start_xvfb()
+    proc = None
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        env.pop('WAYLAND_DISPLAY', None)
+        env.pop('SDL_VIDEODRIVER', None)
+        proc = subprocess.Popen([exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
+        xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+
+        def panel_px(shot, x, y):
+            return pixel(shot, *at(PANEL[0] + x, PANEL[1] + y))
+
+        wait_for(env, lambda s: panel_px(s, 0, 0) == BORDER and panel_px(s, 50, 99) == BORDER,
+                 'the tool panel was never painted at 10, 10 with its 100-pixel height')
+
+        # Open cbRes with a click and choose "TRUE" (the second row, 13 px each).
+        l, t, w, h = CB_RES
+        click(env, (l + w // 2, t + h // 2))
+        item = (l + 20, t + h + 1 + 13 + 6)
+        wait_for(env, lambda s: pixel(s, *at(*item)) != FACE, 'the combo box list did not open below the box')
+        click(env, item)
+        wait_for(env, lambda s: pixel(s, *at(*item)) == FACE, 'the list did not close after the choice')
+
+        click(env, HIDE)
+        shot = wait_for(env, lambda s: panel_px(s, 50, 99) == FACE and panel_px(s, 50, 22) == BORDER,
+                        'after "Hide" the panel is not rolled up to its caption bar')
+        check(panel_px(shot, 50, 23) == FACE, 'the rolled-up panel is taller than 23 pixels')
+        check(panel_px(shot, 0, 0) == BORDER, 'the caption bar is gone')
+
+        click(env, SHOW)
+        wait_for(env, lambda s: panel_px(s, 50, 99) == BORDER and panel_px(s, 50, 100) == FACE,
+                 'after "Show" the panel is not back at 100 pixels')
+
+        xdotool(env, 'key', 'alt+F4')
+        try:
+            rc = proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure('the demo did not end after Alt+F4')
+        errors = proc.stderr.read().strip()
+        check(rc == 0, f'exit code {rc}: {errors}')
+        if errors:
+            print(f'demo stderr: {errors}')
+        return 0
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    missing = [tool for tool in ('Xvfb', 'xdotool') if not shutil.which(tool)]
+    if missing:
+        print(f'SKIP: {", ".join(missing)} not installed')
+        return SKIP
+    try:
+        rc = run(sys.argv[1])
+    except (Failure, subprocess.SubprocessError, OSError) as e:
+        print(f'FAIL: {e}', file=sys.stderr)
+        return 1
+    print('PASS')
+    return rc
+
+
+if __name__ == '__main__':
+    sys.exit(main())
