@@ -117,18 +117,31 @@ void TCanvas::Draw(int x, int y, const Surface& src, const TRect& srcRect, const
 
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
     canvas->Pen()->SetWidth(1);
+    const TRect clip = canvas->ClipRect();
     // Outermost outline on the edge pixels; right and bottom at Right-1 and
-    // Bottom-1. Each further outline one pixel in.
-    for (int i = 0; i < width; ++i) {
-        const int l = rect.Left, t = rect.Top, r = WrapSub(rect.Right, 1), b = WrapSub(rect.Bottom, 1);
-        if (r < l || b < t || r == INT32_MAX || b == INT32_MAX) {
-            InflateRect(rect, -1, -1);
+    // Bottom-1. Each further outline one pixel in. Outlines that cannot
+    // touch the clip are skipped in one step, so a huge width costs no more
+    // than the visible outlines.
+    for (int i = 0; i < width;) {
+        TRect hit;
+        if (rect.IsEmpty() || !IntersectRect(hit, rect, clip)) {
+            InflateRect(rect, -(width - i), -(width - i));
+            return;
+        }
+        const int64_t inside = std::min({int64_t{clip.Left} - rect.Left, int64_t{clip.Top} - rect.Top,
+                                          int64_t{rect.Right} - clip.Right, int64_t{rect.Bottom} - clip.Bottom});
+        if (inside > 0) {
+            const int step = static_cast<int>(std::min<int64_t>(inside, width - i));
+            InflateRect(rect, -step, -step);
+            i += step;
             continue;
         }
-        canvas->FillSolid(Rect(l, t, r, t + 1), topColor);      // top edge
-        canvas->FillSolid(Rect(l, t, l + 1, b), topColor);      // left edge
+        const int l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
+        canvas->FillSolid(Rect(l, t, r, t + 1), topColor);         // top edge
+        canvas->FillSolid(Rect(l, t, l + 1, b), topColor);         // left edge
         canvas->FillSolid(Rect(r, t, r + 1, b + 1), bottomColor);  // right edge
-        canvas->FillSolid(Rect(l, b, r, b + 1), bottomColor);  // bottom edge
+        canvas->FillSolid(Rect(l, b, r, b + 1), bottomColor);      // bottom edge
         InflateRect(rect, -1, -1);
+        ++i;
     }
 }
