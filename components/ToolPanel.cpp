@@ -88,6 +88,8 @@ void TToolPanel::SetImagesDown(TImageList* list) { SetGlyphList(FImagesDown, lis
 
 void TToolPanel::SetGlyphList(TImageList*& field, TImageList* list, Builtin builtin) {
     TImageList* old = field;
+    // Decided now: releasing a built-in list below frees it.
+    const bool oldIsUsers = old && !IsBuiltin(old);
     if (list) {
         field = list;
         if (!IsBuiltin(list)) FreeNotification(list);
@@ -110,7 +112,7 @@ void TToolPanel::SetGlyphList(TImageList*& field, TImageList* list, Builtin buil
         field = builtin.List;
     }
     // Stop watching a user list that neither property refers to any more.
-    if (old && old != field && !IsBuiltin(old) && old != FImagesUp && old != FImagesDown)
+    if (oldIsUsers && old != FImagesUp && old != FImagesDown)
         RemoveFreeNotification(old);
     if (FCaptionButton) FCaptionButton->Invalidate();
 }
