@@ -100,7 +100,7 @@ TEST_F(StreamingComponents, ImageButtonColourIsStoredOnlyWithoutParentColor) {
     }
 }
 
-// Part 2.2: only Color declares a default, so the others are written at
+// Only Color declares a default, so the others are written at
 // their initial values; Font too, although ParentFont is on.
 TEST_F(StreamingComponents, ImageButtonWritesItsValuesAndFontWhileParentFont) {
     TComponentForm* f = NewForm();
