@@ -10,12 +10,11 @@ Alt+F4 and expects exit code 0. Exits 77 (skip) when Xvfb or xdotool is not
 installed.
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from run_window_e2e import SKIP, Failure, check, pixel, screenshot, start_xvfb, xdotool
+from run_window_e2e import Failure, check, main_for, pixel, screenshot, start_xvfb, stop, xdotool
 
 CLIENT = (204, 122)           # the form's designed position plus its frame
 BORDER = (89, 125, 251)       # the tool panel's Color_Border
@@ -92,33 +91,8 @@ def run(exe):
             print(f'demo stderr: {errors}')
         return 0
     finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
-
-
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    missing = [tool for tool in ('Xvfb', 'xdotool') if not shutil.which(tool)]
-    if missing:
-        print(f'SKIP: {", ".join(missing)} not installed')
-        return SKIP
-    try:
-        rc = run(sys.argv[1])
-    except (Failure, subprocess.SubprocessError, OSError) as e:
-        print(f'FAIL: {e}', file=sys.stderr)
-        return 1
-    print('PASS')
-    return rc
+        stop(proc, xvfb)
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main_for(run, __doc__))

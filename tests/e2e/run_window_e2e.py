@@ -214,27 +214,33 @@ def run(exe):
         check('closed' in probe.seen, 'the loop did not end normally')
         return 0
     finally:
-        if probe and probe.proc.poll() is None:
-            probe.proc.kill()
-            probe.proc.wait()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
+        stop(probe.proc if probe else None, xvfb)
 
 
-def main():
+def stop(proc, xvfb):
+    """Ends the program under test (if still running) and Xvfb."""
+    if proc and proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    xvfb.terminate()
+    try:
+        xvfb.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+        xvfb.wait()
+
+
+def main_for(run_test, doc):
+    """Command-line wrapper: skip (77) without Xvfb or xdotool, PASS/FAIL."""
     if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+        print(doc, file=sys.stderr)
         return 2
     missing = [tool for tool in ('Xvfb', 'xdotool') if not shutil.which(tool)]
     if missing:
         print(f'SKIP: {", ".join(missing)} not installed')
         return SKIP
     try:
-        rc = run(sys.argv[1])
+        rc = run_test(sys.argv[1])
     except (Failure, subprocess.SubprocessError, OSError) as e:
         print(f'FAIL: {e}', file=sys.stderr)
         return 1
@@ -243,4 +249,4 @@ def main():
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main_for(run, __doc__))
