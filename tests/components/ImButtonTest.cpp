@@ -6,25 +6,9 @@
 
 #include "ImButton.h"
 #include "support/Fixture.h"
+#include "support/TestImages.h"
 
 namespace {
-
-// Image i of a test list is a solid block of kImageColors[i].
-constexpr TColor kImageColors[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(200, 200, 0)};
-
-TImageList* MakeList(TComponent* owner, int w, int h, int count) {
-    auto* list = new TImageList(owner, w, h);
-    for (int i = 0; i < count; ++i) {
-        Surface s;
-        s.Resize(w, h, ColorToPixel(kImageColors[i]));
-        list->AddImage(s, std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
-    }
-    return list;
-}
-
-const TColor kBackground = ColorToRGB(clBtnFace);  // the form's colour
-const TColor kHighlight = ColorToRGB(clBtnHighlight);
-const TColor kShadow = ColorToRGB(clBtnShadow);
 constexpr TColor kFontColor = RGB(10, 20, 30);
 
 // Records every caption pass and every repaint request.
