@@ -47,6 +47,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (FParent) FParent->ChildLayoutChanged();
     Invalidate();
     BoundsChanged(old);
 }
@@ -91,6 +92,7 @@ void TControl::SetVisible(bool v) {
                 }
     }
     FVisible = v;
+    if (FParent) FParent->ChildLayoutChanged();
     if (v) Invalidate();
     Perform(CM_VISIBLECHANGED, v ? 1 : 0, 0);
 }
@@ -106,6 +108,7 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool v) {
     if (v == FEnabled) return;
     FEnabled = v;
+    if (FParent) FParent->ChildLayoutChanged();
     Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 

@@ -16,11 +16,13 @@ TWinControl::~TWinControl() {
 void TWinControl::InsertControl(TControl* c) {
     FControls.push_back(c);
     c->FParent = this;
+    ChildLayoutChanged();
 }
 
 void TWinControl::RemoveControl(TControl* c) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
     c->FParent = nullptr;
+    ChildLayoutChanged();
     if (Application) Application->ControlRemoved(c);
 }
 
@@ -70,25 +72,51 @@ std::vector<TWinControl*> TWinControl::TabList() const {
     return list;
 }
 
-TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive) const {
-    auto hit = [&](TControl* c) {
-        if (!c->Visible() || (!allowDisabled && !c->Enabled())) return false;
-        return c->BoundsRect().Contains(p);
-    };
-    // Windowed children lie above windowless ones.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
-            TControl* c = *it;
-            if (c->IsWindowed() != (pass == 0) || !hit(c)) continue;
-            if (recursive && c->IsWindowed()) {
-                const TPoint q = Point(p.x - c->Left(), p.y - c->Top());
-                if (TControl* inner = static_cast<TWinControl*>(c)->ControlAtPos(q, allowDisabled, true))
-                    return inner;
-            }
-            return c;
-        }
+void TWinControl::UpdateSlots() const {
+    if (!FSlotsDirty) return;
+    FSlotsDirty = false;
+    FSlots.clear();
+    FSlotsMaxHeight = 0;
+    for (size_t i = 0; i < FControls.size(); ++i) {
+        TControl* c = FControls[i];
+        if (!c->Visible()) continue;
+        const TRect b = c->BoundsRect();
+        if (b.IsEmpty()) continue;
+        FSlots.push_back(TChildSlot{b, c, static_cast<uint32_t>(i), c->Enabled(), c->IsWindowed()});
+        FSlotsMaxHeight = std::max<int64_t>(FSlotsMaxHeight, int64_t{b.Bottom} - b.Top);
     }
-    return nullptr;
+    std::sort(FSlots.begin(), FSlots.end(), [](const TChildSlot& a, const TChildSlot& b) {
+        return a.Bounds.Top != b.Bounds.Top ? a.Bounds.Top < b.Bounds.Top : a.Z < b.Z;
+    });
+}
+
+std::pair<size_t, size_t> TWinControl::SlotRange(const TRect& r) const {
+    UpdateSlots();
+    // A child meets r only if Top < r.Bottom and Top + height > r.Top.
+    const int64_t lowest = int64_t{r.Top} - FSlotsMaxHeight;
+    auto first = std::partition_point(FSlots.begin(), FSlots.end(),
+                                      [&](const TChildSlot& s) { return s.Bounds.Top <= lowest; });
+    auto last = std::partition_point(first, FSlots.end(), [&](const TChildSlot& s) { return s.Bounds.Top < r.Bottom; });
+    return {static_cast<size_t>(first - FSlots.begin()), static_cast<size_t>(last - FSlots.begin())};
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive) const {
+    // Windowed children lie above windowless ones; within each kind, later
+    // ones lie above earlier ones.
+    const TChildSlot* best = nullptr;
+    const auto [first, last] = SlotRange(TRect{p.x, p.y, WrapAdd(p.x, 1), WrapAdd(p.y, 1)});
+    for (size_t i = first; i < last; ++i) {
+        const TChildSlot& s = FSlots[i];
+        if (!s.Bounds.Contains(p) || (!allowDisabled && !s.Enabled)) continue;
+        if (!best || s.Windowed > best->Windowed || (s.Windowed == best->Windowed && s.Z > best->Z)) best = &s;
+    }
+    if (!best) return nullptr;
+    TControl* c = best->Control;
+    if (recursive && best->Windowed) {
+        const TPoint q = Point(WrapSub(p.x, c->Left()), WrapSub(p.y, c->Top()));
+        if (TControl* inner = static_cast<TWinControl*>(c)->ControlAtPos(q, allowDisabled, true)) return inner;
+    }
+    return c;
 }
 
 void TWinControl::WndProc(TMessage& msg) {
@@ -192,21 +220,43 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
     } catch (const std::exception& e) {
         if (Application) Application->HandleException(e);
     }
-    const std::vector<TControl*> controls = FControls;
-    for (TControl* c : controls) {
-        if (c->IsWindowed() || !c->Visible()) continue;
-        TRect r = c->BoundsRect();
-        OffsetRect(r, origin.x, origin.y);
-        TRect cr;
-        if (!IntersectRect(cr, r, area)) continue;
+    // The children that meet the area, bottom first, windowless before
+    // windowed. Taken into a reused buffer so painting does not allocate and
+    // a paint handler that changes the layout cannot pull the list away.
+    TRect local = area;
+    OffsetRect(local, -origin.x, -origin.y);
+    std::vector<TChildSlot> todo = std::move(FPaintScratch);
+    todo.clear();
+    const auto [first, last] = SlotRange(local);
+    for (size_t i = first; i < last; ++i) {
+        TRect unused;
+        if (IntersectRect(unused, FSlots[i].Bounds, local)) todo.push_back(FSlots[i]);
+    }
+    std::sort(todo.begin(), todo.end(), [](const TChildSlot& a, const TChildSlot& b) {
+        return a.Windowed != b.Windowed ? b.Windowed : a.Z < b.Z;
+    });
+    const uint64_t serial = FLayoutSerial;
+    for (const TChildSlot& s : todo) {
+        TControl* c = s.Control;
+        // A handler changed the children: trust only the live list.
+        if (FLayoutSerial != serial &&
+            (std::find(FControls.begin(), FControls.end(), c) == FControls.end() || !c->Visible()))
+            continue;
         try {
-            c->PaintTo(surface, Point(r.Left, r.Top), cr);
+            if (s.Windowed) {
+                static_cast<TWinControl*>(c)->PaintTree(surface, area);
+            } else {
+                TRect r = c->BoundsRect();
+                OffsetRect(r, origin.x, origin.y);
+                TRect cr;
+                if (IntersectRect(cr, r, area)) c->PaintTo(surface, Point(r.Left, r.Top), cr);
+            }
         } catch (const std::exception& e) {
             if (Application) Application->HandleException(e);
         }
     }
-    for (TControl* c : controls)
-        if (c->IsWindowed() && c->Visible()) static_cast<TWinControl*>(c)->PaintTree(surface, area);
+    todo.clear();
+    if (FPaintScratch.capacity() < todo.capacity()) FPaintScratch = std::move(todo);
 }
 
 const TClassInfo& TWinControl::StaticClassInfo() {

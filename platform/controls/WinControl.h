@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "controls/Control.h"
@@ -68,7 +69,28 @@ private:
     void InsertControl(TControl* c);
     void RemoveControl(TControl* c);
 
+    // What the hit test and the painting pass need of each visible child,
+    // sorted by top edge, so that a query touches only the children near the
+    // point or rectangle instead of all of them. Rebuilt lazily after a
+    // child moves, shows, hides, is enabled or disabled, comes or goes.
+    struct TChildSlot {
+        TRect Bounds;
+        TControl* Control;
+        uint32_t Z;  // index in FControls: higher is above
+        bool Enabled;
+        bool Windowed;
+    };
+    void ChildLayoutChanged() { FSlotsDirty = true; ++FLayoutSerial; }
+    void UpdateSlots() const;
+    // Slots whose Top lies where a child could still reach `r`.
+    std::pair<size_t, size_t> SlotRange(const TRect& r) const;
+
     std::vector<TControl*> FControls;
+    mutable std::vector<TChildSlot> FSlots;
+    mutable int64_t FSlotsMaxHeight = 0;
+    mutable bool FSlotsDirty = true;
+    uint64_t FLayoutSerial = 0;
+    std::vector<TChildSlot> FPaintScratch;
     bool FHandleAllocated = false;
     bool FRedraw = true;
     bool FTabStop = false;

@@ -12,6 +12,7 @@ when Xvfb or xdotool is not installed; Xvfb is stopped on every path.
 import os
 import queue
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -31,25 +32,25 @@ class Failure(Exception):
     pass
 
 
-def free_display():
-    for n in range(99, 160):
-        if not os.path.exists(f'/tmp/.X11-unix/X{n}') and not os.path.exists(f'/tmp/.X{n}-lock'):
-            return n
-    raise Failure('no free X display number')
-
-
 def start_xvfb():
-    n = free_display()
-    proc = subprocess.Popen(['Xvfb', f':{n}', '-screen', '0', '1024x768x24', '-dpi', '96', '-nolisten', 'tcp'],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 15
-    while time.monotonic() < deadline:
-        if proc.poll() is not None:
-            raise Failure(f'Xvfb :{n} exited with {proc.returncode}')
-        if os.path.exists(f'/tmp/.X11-unix/X{n}'):
-            return proc, f':{n}'
-        time.sleep(0.05)
-    raise Failure(f'Xvfb :{n} did not come up')
+    """Starts Xvfb on a display number it picks itself (-displayfd), so that
+    runs in parallel never race for the same one."""
+    rd, wr = os.pipe()
+    try:
+        proc = subprocess.Popen(['Xvfb', '-displayfd', str(wr), '-screen', '0', '1024x768x24', '-dpi', '96',
+                                 '-nolisten', 'tcp'],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wr,))
+    finally:
+        os.close(wr)
+    with os.fdopen(rd) as r:
+        # Xvfb writes the number once it accepts connections; EOF means it died.
+        ready, _, _ = select.select([r], [], [], 15)
+        line = r.readline().strip() if ready else ''
+    if not line.isdigit():
+        proc.kill()
+        proc.wait()
+        raise Failure(f'Xvfb did not come up (exit code {proc.poll()})')
+    return proc, f':{line}'
 
 
 class Probe:

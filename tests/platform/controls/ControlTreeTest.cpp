@@ -313,3 +313,113 @@ TEST_F(ControlTree, ParentFontAndColorFollowTheParent) {
     p->SetColor(clRed);
     EXPECT_EQ(g->Color(), clYellow);
 }
+
+namespace {
+
+// The plain reading of the z-order: visible children whose bounds hold the
+// point, windowed ones above windowless ones, later above earlier.
+TControl* ReferenceHit(const TWinControl* parent, TPoint p, bool allowDisabled) {
+    for (int windowed = 1; windowed >= 0; --windowed) {
+        for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+            TControl* c = parent->Controls(i);
+            if (c->IsWindowed() != (windowed == 1) || !c->Visible() || (!allowDisabled && !c->Enabled())) continue;
+            if (!c->BoundsRect().Contains(p)) continue;
+            if (c->IsWindowed())
+                if (TControl* inner = ReferenceHit(static_cast<TWinControl*>(c), Point(p.x - c->Left(), p.y - c->Top()),
+                                                   allowDisabled))
+                    return inner;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Overlapping children of mixed kinds and sizes (one tall one, empty ones)
+// keep moving, hiding, being disabled, coming and going; the hit test must
+// agree with the plain z-order walk after every change.
+TEST_F(ControlTree, HitTestFollowsEveryLayoutChange) {
+    ShowForm();
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    std::vector<TControl*> kids;
+    auto add = [&] {
+        TControl* c;
+        if (next(2)) {
+            auto* p = new TPanel(Form);
+            p->SetParent(Form);
+            auto* inner = new TGraphicControl(Form);
+            inner->SetParent(p);
+            inner->SetBounds(2, 2, 10, 10);
+            c = p;
+        } else {
+            c = new TGraphicControl(Form);
+            c->SetParent(Form);
+        }
+        c->SetBounds(next(380), next(280), next(60), next(60));
+        kids.push_back(c);
+    };
+    for (int i = 0; i < 40; ++i) add();
+    kids[0]->SetBounds(5, 0, 30, 300);  // reaches from the top to the bottom
+    for (int step = 0; step < 300; ++step) {
+        TControl* c = kids[static_cast<size_t>(next(static_cast<uint32_t>(kids.size())))];
+        switch (next(6)) {
+            case 0: c->SetBounds(next(380), next(280), next(60), next(60)); break;
+            case 1: c->SetVisible(!c->Visible()); break;
+            case 2: c->SetEnabled(!c->Enabled()); break;
+            case 3:
+                kids.erase(std::find(kids.begin(), kids.end(), c));
+                delete c;
+                add();
+                break;
+            case 4:  // to the top of the z-order
+                c->SetParent(nullptr);
+                c->SetParent(Form);
+                break;
+            default: c->SetTop(c->Top() - 7); break;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const TPoint p = Point(next(400), next(300));
+            const bool allowDisabled = next(2) == 1;
+            ASSERT_EQ(Form->ControlAtPos(p, allowDisabled, true), ReferenceHit(Form, p, allowDisabled))
+                << "step " << step << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
+namespace {
+
+// Frees a sibling from its own paint.
+class SiblingKiller : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    TControl* Victim = nullptr;
+
+protected:
+    void Paint() override {
+        delete Victim;
+        Victim = nullptr;
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(ClientRect());
+    }
+};
+
+}  // namespace
+
+TEST_F(ControlTree, PaintHandlerThatFreesASiblingIsSafe) {
+    auto* killer = new SiblingKiller(Form);
+    killer->SetParent(Form);
+    killer->SetBounds(0, 0, 20, 20);
+    auto* victim = new LogGraphic(Form, &log, "victim", clBlue);
+    victim->SetParent(Form);
+    victim->SetBounds(10, 10, 20, 20);
+    killer->Victim = victim;
+    ShowForm();
+    EXPECT_TRUE(log.empty());  // gone before its turn came
+    EXPECT_EQ(Pixel(5, 5), clRed);
+    EXPECT_EQ(Form->ControlAtPos(Point(25, 25), false, true), nullptr);
+}
