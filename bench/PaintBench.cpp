@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "AllocCounter.h"
 #include "support/DemoLikeForm.h"
 #include "backend/HeadlessBackend.h"
 
@@ -56,6 +57,7 @@ void BM_FullRepaint(benchmark::State& state) {
     form->UpdateWindow();
     double total = 0;
     int64_t n = 0;
+    const uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         form->InvalidateWindowRect(form->ClientRect());
@@ -63,6 +65,8 @@ void BM_FullRepaint(benchmark::State& state) {
         total += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         ++n;
     }
+    if (n > 0)
+        state.counters["allocs"] = static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(n);
     if (n > 0) state.counters["x_fill"] = total / static_cast<double>(n) / FillNs(form, 2000);
     state.counters["target_us"] = 200;
 }
@@ -93,6 +97,7 @@ void BM_CaptionHover(benchmark::State& state) {
     // Below the grid rows of the largest form, on the bare form.
     const TPoint off = form->ClientToScreen(TPoint{10, 25 * kH - 5});
     double total = 0;
+    const uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         b->MoveMouse(on.x, on.y);
@@ -106,6 +111,9 @@ void BM_CaptionHover(benchmark::State& state) {
     const double perIter = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
     if (count == 1) onePanelNs = perIter;
     if (onePanelNs > 0) state.counters["x_one_panel"] = perIter / onePanelNs;
+    if (state.iterations() > 0)
+        state.counters["allocs"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
+                                   static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CaptionHover)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 // the headless backend's virtual clock. Target: under 50 us per tick.
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
 #include "support/DemoLikeForm.h"
 #include "backend/HeadlessBackend.h"
 #include "runtime/Timer.h"
@@ -25,13 +26,16 @@ void BM_SlideTick(benchmark::State& state) {
     };
     restart();
     int64_t ticks = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         if (!tp->SlideTimer()->Enabled()) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();
         }
+        const uint64_t before = gAllocations.load();
         b->Advance(app, interval);
+        allocations += gAllocations.load() - before;
         ++ticks;
     }
     state.SetItemsProcessed(ticks);
@@ -39,6 +43,7 @@ void BM_SlideTick(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                            benchmark::Counter::kIs1000);
     state.counters["target_us"] = 50;
+    state.counters["allocs_per_tick"] = ticks ? static_cast<double>(allocations) / static_cast<double>(ticks) : 0;
 }
 BENCHMARK(BM_SlideTick)->Unit(benchmark::kMicrosecond);
 

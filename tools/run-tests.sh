@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the same tests
-# under AddressSanitizer + UndefinedBehaviorSanitizer. Long fuzzing runs
-# live in tools/run-fuzz.sh.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short run of
+# each libFuzzer target (longer runs: PANEL_FUZZ_SECONDS=600 tools/run-fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -20,5 +20,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --preset asan
+
+PANEL_FUZZ_SECONDS="${PANEL_FUZZ_SECONDS:-15}" bash tools/run-fuzz.sh
 
 echo "All tests passed."

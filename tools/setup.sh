@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PANEL_PACKAGES=(
-  build-essential cmake pkg-config clang
+  build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-liberation2

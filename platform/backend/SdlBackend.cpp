@@ -8,6 +8,11 @@
 #include <cstring>
 #include <iostream>
 #include <thread>
+#include <optional>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -79,6 +84,8 @@ bool IsVirtualDriver(const char* name) {
 
 }  // namespace
 
+int SdlX11ConnectionFd(SDL_Window* window);  // SdlX11.cpp
+
 SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // The OpenGL presentation path costs several times the start-up time and
     // memory of the plain framebuffer one, for nothing we draw.
@@ -104,11 +111,34 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
         throw ENoDisplay("no display available: " + reason);
     }
     FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
+    // SDL turns SIGINT and SIGTERM into a quit event when it next reads
+    // events; they stay blocked except while waiting (see WaitOnConnection).
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quitSignals, &FWaitSignals);
+    FRestoreSignals = FWaitSignals;
+    sigdelset(&FWaitSignals, SIGINT);
+    sigdelset(&FWaitSignals, SIGTERM);
+    WatchFirstFrame();
     // Key events are all we read; text input would only bring IME traffic.
     SDL_StopTextInput();
 }
 
+void SdlBackend::WatchFirstFrame() {
+    // PANEL_FIRST_FRAME_FD names a pipe a start-up measurement reads: one
+    // byte goes down it once the first frame is on its way to the screen.
+    const char* v = std::getenv("PANEL_FIRST_FRAME_FD");
+    if (!v || !*v) return;
+    char* end = nullptr;
+    const long fd = std::strtol(v, &end, 10);
+    if (*end != '\0' || fd < 3 || fd > 65535) return;
+    FFirstFrameFd = static_cast<int>(fd);
+}
+
 SdlBackend::~SdlBackend() {
+    pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
     for (auto& [id, w] : FWindows) SDL_DestroyWindow(w.Handle);
     FWindows.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
@@ -204,8 +234,8 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     // XRGB8888 has our byte layout; its unused top byte takes our alpha.
     const bool sameLayout = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
-    std::vector<SDL_Rect> done;
-    done.reserve(static_cast<size_t>(count));
+    std::vector<SDL_Rect>& done = FPresentRects;
+    done.clear();
     auto* base = static_cast<uint8_t*>(dst->pixels);
     const int bpp = dst->format->BytesPerPixel;
     for (int i = 0; i < count; ++i) {
@@ -225,7 +255,15 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
         done.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
     }
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
-    if (!done.empty()) SDL_UpdateWindowSurfaceRects(win->Handle, done.data(), static_cast<int>(done.size()));
+    if (done.empty()) return;
+    SDL_UpdateWindowSurfaceRects(win->Handle, done.data(), static_cast<int>(done.size()));
+    if (FFirstFrameFd >= 0) {
+        const char one = '1';
+        (void)!::write(FFirstFrameFd, &one, 1);
+        ::close(FFirstFrameFd);
+        FFirstFrameFd = -1;
+    }
+    if (OnPresented) OnPresented(w, rects, count);
 }
 
 void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
@@ -342,39 +380,81 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
 }
 
 bool SdlBackend::PollEvent(BackendEvent& ev) {
+    // Reading the display connection costs several system calls, and the
+    // loop asks after every pass; once per millisecond is enough to keep
+    // input prompt. SDL's own queue is always read.
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (Translate(e, ev)) return true;
-    return false;
+    for (bool pumped = false;;) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            if (Translate(e, ev)) return true;
+        if (pumped) return false;
+        const Clock::time_point now = Clock::now();
+        if (now - FLastPump < std::chrono::milliseconds(1)) return false;
+        SDL_PumpEvents();
+        FLastPump = now;
+        pumped = true;
+    }
 }
 
 bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
     using namespace std::chrono;
     if (PollEvent(ev)) return true;
     if (timeoutMs == 0) return false;
-    SDL_Event e;
-    if (timeoutMs < 0) {
-        while (SDL_WaitEvent(&e))
-            if (Translate(e, ev)) return true;
-        return false;
-    }
     // Wake when NowMs() reaches now + timeout, which is when the caller's
     // next timer falls due, not timeout ms after some fraction of this one.
-    const Clock::time_point deadline = FEpoch + milliseconds(NowMs() + static_cast<uint64_t>(timeoutMs));
-    // SDL's wait wakes up to 10 ms late, so it only covers the bulk; the last
-    // stretch is slept precisely, looking at the queue every millisecond.
-    constexpr auto kSlack = milliseconds(10);
+    const std::optional<Clock::time_point> deadline =
+        timeoutMs < 0 ? std::nullopt
+                      : std::optional(FEpoch + milliseconds(NowMs() + static_cast<uint64_t>(timeoutMs)));
+    if (FX11Fd < 0 && !FWindows.empty()) FX11Fd = SdlX11ConnectionFd(FWindows.begin()->second.Handle);
+    return FX11Fd >= 0 ? WaitOnConnection(ev, deadline) : WaitInSdl(ev, deadline);
+}
+
+bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    // One sleep per wait, to the nanosecond: on the X connection itself,
+    // once SDL has taken in everything already read from it. SIGINT and
+    // SIGTERM are let through only while asleep, so that the quit SDL makes
+    // of them is never left waiting for some other wake-up.
+    for (;;) {
+        FLastPump = {};
+        if (PollEvent(ev)) return true;
+        timespec ts{};
+        if (deadline) {
+            const Clock::time_point now = Clock::now();
+            if (now >= *deadline) return false;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - now).count();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        pollfd p{FX11Fd, POLLIN, 0};
+        ppoll(&p, 1, deadline ? &ts : nullptr, &FWaitSignals);
+    }
+}
+
+bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    using namespace std::chrono;
+    SDL_Event e;
+    if (!deadline) {
+        while (SDL_WaitEvent(&e)) {
+            FLastPump = Clock::now();
+            if (Translate(e, ev)) return true;
+        }
+        return false;
+    }
+    // SDL waits in whole milliseconds; a fraction left over is slept
+    // precisely.
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now >= deadline) return false;
-        const auto bulk = duration_cast<milliseconds>(deadline - now - kSlack).count();
-        if (bulk > 0) {
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(bulk, 1 << 30))) && Translate(e, ev))
-                return true;
+        if (now >= *deadline) return false;
+        const auto whole = duration_cast<milliseconds>(*deadline - now).count();
+        if (whole >= 1) {
+            const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(whole, 1 << 30)));
+            FLastPump = Clock::now();  // the wait read the connection
+            if (got && Translate(e, ev)) return true;
             continue;
         }
-        std::this_thread::sleep_until(std::min(deadline, now + milliseconds(1)));
-        if (PollEvent(ev)) return true;
+        std::this_thread::sleep_until(*deadline);
+        FLastPump = {};  // look at the connection before the loop goes on
+        return PollEvent(ev);
     }
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <signal.h>
 
 #include "backend/Backend.h"
 
@@ -11,6 +16,7 @@
 struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
+struct SDL_Rect;
 
 // Real windows through SDL2: one top-level window per form, presented from
 // our surface through SDL's plain framebuffer window surface.
@@ -52,6 +58,10 @@ public:
     // The video driver SDL runs on ("x11", "wayland", "offscreen", ...).
     std::string DriverName() const;
 
+    // Called after each present has been handed to the display, with the
+    // rectangles that went out; for measurements and diagnostics.
+    std::function<void(WindowId, const TRect* rects, int count)> OnPresented;
+
 private:
     struct Window {
         SDL_Window* Handle = nullptr;
@@ -63,10 +73,19 @@ private:
     // Turns an SDL event into ours; false for events we do not pass on.
     bool Translate(const SDL_Event& e, BackendEvent& ev);
     SDL_Cursor* SystemCursor(int id);
+    void WatchFirstFrame();
+    bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
+    bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
     std::map<WindowId, Window> FWindows;
     std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
     Clock::time_point FEpoch;
+    Clock::time_point FLastPump;  // when the display connection was last read
+    std::vector<SDL_Rect> FPresentRects;  // reused: presenting must not allocate
+    int FFirstFrameFd = -1;
+    int FX11Fd = -1;           // the X display connection, once a window exists
+    sigset_t FWaitSignals{};   // the signal mask while waiting
+    sigset_t FRestoreSignals{};
     bool FCursorHidden = false;
     bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
 };

@@ -162,8 +162,10 @@ void TWinControl::AlignControls() {
     FAlignedWidth = client.Width();
     FAlignedHeight = client.Height();
     TRect rest = client;
-    // Copy: a child's size handling may add or remove controls.
-    const std::vector<TControl*> controls = FControls;
+    // A copy, since a child's size handling may add or remove controls; kept
+    // in a reused buffer because this runs on every size change.
+    std::vector<TControl*> controls = std::move(FAlignScratch);
+    controls.assign(FControls.begin(), FControls.end());
     for (TControl* c : controls) {
         if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
         switch (c->Align()) {
@@ -207,6 +209,8 @@ void TWinControl::AlignControls() {
             }
         }
     }
+    controls.clear();
+    if (FAlignScratch.capacity() < controls.capacity()) FAlignScratch = std::move(controls);
 }
 
 void TWinControl::PaintTree(Surface& surface, const TRect& clip) {

@@ -91,6 +91,7 @@ private:
     mutable bool FSlotsDirty = true;
     uint64_t FLayoutSerial = 0;
     std::vector<TChildSlot> FPaintScratch;
+    std::vector<TControl*> FAlignScratch;
     bool FHandleAllocated = false;
     bool FRedraw = true;
     bool FTabStop = false;

@@ -224,9 +224,10 @@ void TApplication::KeyEvent(const BackendEvent& ev) {
 
 bool TApplication::PaintForms() {
     bool did = false;
-    const std::vector<TForm*> forms = FForms;
-    for (TForm* f : forms) {
-        if (std::find(FForms.begin(), FForms.end(), f) == FForms.end()) continue;
+    // Indexed, not a copy (this runs on every pass of the loop): a form that
+    // goes away while another paints at worst waits for the next pass.
+    for (size_t i = 0; i < FForms.size(); ++i) {
+        TForm* f = FForms[i];
         if (f->HasDirty() && f->Visible() && f->Window() != kNoWindow) {
             f->UpdateWindow();
             did = true;

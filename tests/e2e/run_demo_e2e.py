@@ -6,10 +6,12 @@
 Chooses a combo box item with the mouse, clicks "Hide" and checks in a
 screenshot that the tool panel is rolled up to its caption bar, clicks
 "Show" and checks that it is back at 100 pixels, then closes the window with
-Alt+F4 and expects exit code 0. Exits 77 (skip) when Xvfb or xdotool is not
+Alt+F4 and expects exit code 0; SIGTERM and SIGINT must end it with 0 too.
+Exits 77 (skip) when Xvfb or xdotool is not
 installed.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -89,6 +91,19 @@ def run(exe):
         check(rc == 0, f'exit code {rc}: {errors}')
         if errors:
             print(f'demo stderr: {errors}')
+
+        # An idle demo told to stop by a signal (kill, Ctrl+C in a terminal)
+        # ends as it would from its close box, however the signal falls.
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            for _ in range(3):
+                proc = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
+                xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+                proc.send_signal(sig)
+                try:
+                    rc = proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    raise Failure(f'the idle demo did not end on {sig.name}')
+                check(rc == 0, f'exit code {rc} after {sig.name}: {proc.stderr.read().strip()}')
         return 0
     finally:
         stop(proc, xvfb)
