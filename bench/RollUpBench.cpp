@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kRolls = 100;  // ten up, ten down
+constexpr int kRolls = 20;  // ten up, ten down
 
 using Clock = std::chrono::steady_clock;
 
@@ -94,8 +94,6 @@ void BM_RollUpInRealWindow(benchmark::State& state) {
         // height. After the last tick the roll ends once the loop has also
         // painted and presented what the step left for it (work posted now
         // runs in the loop's next pass, after this pass's paint).
-        double stepCpu = 0;
-        int stepCount = 0;
         auto endRoll = [&] {
             if (!current) return;
             current->CpuUs = (CpuSeconds() - current->CpuAtClick) * 1e6;
@@ -103,10 +101,7 @@ void BM_RollUpInRealWindow(benchmark::State& state) {
             current = nullptr;
         };
         tp->SlideTimer()->SetOnTimer(TNotifyEvent([&](TObject* sender) {
-            const double c0 = CpuSeconds();
             tp->SlideStep(sender);
-            stepCpu += CpuSeconds() - c0;
-            ++stepCount;
             if (!current) return;
             current->Heights.push_back(tp->Height());
             if (!tp->SlideTimer()->Enabled()) app.Post(endRoll);
@@ -178,7 +173,6 @@ void BM_RollUpInRealWindow(benchmark::State& state) {
                 std::printf("\n");
             }
         }
-        std::printf("step incl. present: %.1f us\n", stepCpu / stepCount * 1e6);
         std::sort(lastMs.begin(), lastMs.end());
         std::sort(cpuPerTick.begin(), cpuPerTick.end());
         const double worst = lastMs.empty() ? 0 : lastMs.back();
@@ -198,5 +192,44 @@ void BM_RollUpInRealWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RollUpInRealWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the same cadence costs a bare SDL2 program on this machine: wait 5 ms
+// in SDL, fill the panel's area, present it. The CPU of waking up and of
+// SDL's present is a floor under any program's tick cycle here.
+void BM_BareSdlTickCycle(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 315, 224, 0);
+    SDL_Surface* s = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (!s) {
+        state.SkipWithError(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_UpdateWindowSurface(w);
+    constexpr int kCycles = 200;
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
+        for (int i = 0; i < kCycles; ++i) {
+            SDL_Event e;
+            const Uint64 until = SDL_GetTicks64() + 5;
+            while (SDL_GetTicks64() < until)
+                if (SDL_WaitEventTimeout(&e, static_cast<int>(until - SDL_GetTicks64()))) continue;
+            SDL_Rect r{10, 10, 166, 100 - (i % 13) * 6};
+            SDL_FillRect(s, &r, SDL_MapRGB(s->format, 0xC0, 0xC0, static_cast<Uint8>(i)));
+            SDL_UpdateWindowSurfaceRects(w, &r, 1);
+        }
+        const double us = (CpuSeconds() - cpu0) * 1e6 / kCycles;
+        state.SetIterationTime(us / 1e6);
+        state.counters["cpu_us_per_tick"] = us;
+        std::printf("bare SDL2 program, 5 ms wait + fill + present: CPU %.0f us per cycle\n", us);
+    }
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BareSdlTickCycle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
