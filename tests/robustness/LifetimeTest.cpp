@@ -92,6 +92,24 @@ TEST_F(LifetimeTest, PanelDestroyedMidSlide) {
     EXPECT_FALSE(App->NextTimerDue().has_value());
 }
 
+// An OnSlide handler frees its own panel, and with it the timer that is
+// ticking: the step stops there, no later tick arrives, the form goes on.
+TEST_F(LifetimeTest, OnSlideHandlerFreesItsOwnPanel) {
+    DemoLikeForm demo(*App);
+    int calls = 0;
+    demo.ToolPanel1->OnSlide = TSlideEvent([&](TObject* sender, uint16_t, bool) {
+        if (++calls == 3) delete static_cast<TToolPanel*>(sender);
+    });
+    demo.ToolPanel1->Collapse();
+    Backend->Advance(*App, 200);
+    demo.ToolPanel1 = nullptr;
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(App->NextTimerDue().has_value());
+    // The area it covered is repainted as bare form.
+    App->ProcessMessages();
+    EXPECT_EQ(Backend->PixelAt(demo.Form->Window(), 50, 50), ColorToRGB(clBtnFace));
+}
+
 // Drag a panel on a second form, then close that form (and free it) while
 // the button is still held; the release and later moves must find nothing.
 class FormClosedMidDragTest : public LifetimeTest, public ::testing::WithParamInterface<bool> {};
