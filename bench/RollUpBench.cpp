@@ -197,6 +197,8 @@ BENCHMARK(BM_RollUpInRealWindow)->Iterations(1)->UseManualTime()->Unit(benchmark
 // in SDL, fill the panel's area, present it. The CPU of waking up and of
 // SDL's present is a floor under any program's tick cycle here.
 void BM_BareSdlTickCycle(benchmark::State& state) {
+    // The same display as the roll-up above, without asking others first.
+    if (std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PANEL_PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-liberation2
   xvfb xdotool imagemagick x11-utils

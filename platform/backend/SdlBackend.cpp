@@ -84,7 +84,10 @@ bool IsVirtualDriver(const char* name) {
 
 }  // namespace
 
-int SdlX11ConnectionFd(SDL_Window* window);  // SdlX11.cpp
+// SdlX11.cpp
+void* SdlX11Display(SDL_Window* window);
+int SdlX11ConnectionFd(void* display);
+int SdlX11QueuedEvents(void* display);
 
 SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // The OpenGL presentation path costs several times the start-up time and
@@ -169,6 +172,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& params) {
     SDL_Window* handle = SDL_CreateWindow(params.Title.c_str(), params.Left, params.Top,
                                           std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
+    if (!FX11Display && (FX11Display = SdlX11Display(handle))) FX11Fd = SdlX11ConnectionFd(FX11Display);
     const WindowId id = SDL_GetWindowID(handle);
     Window& w = FWindows[id];
     w.Handle = handle;
@@ -379,19 +383,31 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
     }
 }
 
+bool SdlBackend::NeedPump() const {
+    if (FForcePump) return true;
+    const Clock::time_point now = Clock::now();
+    if (FX11Display) {
+        // Reading the connection costs several system calls, and the loop
+        // asks after every pass: read only when Xlib holds events or bytes
+        // are waiting, and now and then for SDL's own timed work.
+        if (SdlX11QueuedEvents(FX11Display) > 0) return true;
+        pollfd p{FX11Fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) return true;
+        return now - FLastPump >= std::chrono::milliseconds(50);
+    }
+    return now - FLastPump >= std::chrono::milliseconds(1);
+}
+
 bool SdlBackend::PollEvent(BackendEvent& ev) {
-    // Reading the display connection costs several system calls, and the
-    // loop asks after every pass; once per millisecond is enough to keep
-    // input prompt. SDL's own queue is always read.
+    // SDL's own queue is always read; the display only when worth it.
     SDL_Event e;
     for (bool pumped = false;;) {
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
             if (Translate(e, ev)) return true;
-        if (pumped) return false;
-        const Clock::time_point now = Clock::now();
-        if (now - FLastPump < std::chrono::milliseconds(1)) return false;
+        if (pumped || !NeedPump()) return false;
         SDL_PumpEvents();
-        FLastPump = now;
+        FLastPump = Clock::now();
+        FForcePump = false;
         pumped = true;
     }
 }
@@ -405,8 +421,7 @@ bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
     const std::optional<Clock::time_point> deadline =
         timeoutMs < 0 ? std::nullopt
                       : std::optional(FEpoch + milliseconds(NowMs() + static_cast<uint64_t>(timeoutMs)));
-    if (FX11Fd < 0 && !FWindows.empty()) FX11Fd = SdlX11ConnectionFd(FWindows.begin()->second.Handle);
-    return FX11Fd >= 0 ? WaitOnConnection(ev, deadline) : WaitInSdl(ev, deadline);
+    return FX11Display ? WaitOnConnection(ev, deadline) : WaitInSdl(ev, deadline);
 }
 
 bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
@@ -415,8 +430,11 @@ bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_po
     // SIGTERM are let through only while asleep, so that the quit SDL makes
     // of them is never left waiting for some other wake-up.
     for (;;) {
-        FLastPump = {};
         if (PollEvent(ev)) return true;
+        if (SdlX11QueuedEvents(FX11Display) > 0) {
+            FForcePump = true;
+            continue;
+        }
         timespec ts{};
         if (deadline) {
             const Clock::time_point now = Clock::now();
@@ -426,7 +444,8 @@ bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_po
             ts.tv_nsec = static_cast<long>(ns % 1000000000);
         }
         pollfd p{FX11Fd, POLLIN, 0};
-        ppoll(&p, 1, deadline ? &ts : nullptr, &FWaitSignals);
+        // Bytes to read or a signal to turn into a quit: read at once.
+        if (ppoll(&p, 1, deadline ? &ts : nullptr, &FWaitSignals) != 0) FForcePump = true;
     }
 }
 
@@ -436,6 +455,7 @@ bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> de
     if (!deadline) {
         while (SDL_WaitEvent(&e)) {
             FLastPump = Clock::now();
+            FForcePump = false;
             if (Translate(e, ev)) return true;
         }
         return false;
@@ -449,11 +469,12 @@ bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> de
         if (whole >= 1) {
             const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(whole, 1 << 30)));
             FLastPump = Clock::now();  // the wait read the connection
+            FForcePump = false;
             if (got && Translate(e, ev)) return true;
             continue;
         }
         std::this_thread::sleep_until(*deadline);
-        FLastPump = {};  // look at the connection before the loop goes on
+        FForcePump = true;  // look at the connection before the loop goes on
         return PollEvent(ev);
     }
 }

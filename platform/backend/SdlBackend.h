@@ -74,16 +74,19 @@ private:
     bool Translate(const SDL_Event& e, BackendEvent& ev);
     SDL_Cursor* SystemCursor(int id);
     void WatchFirstFrame();
+    bool NeedPump() const;
     bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
     std::map<WindowId, Window> FWindows;
     std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
     Clock::time_point FEpoch;
-    Clock::time_point FLastPump;  // when the display connection was last read
+    Clock::time_point FLastPump;  // when SDL last read the display
     std::vector<SDL_Rect> FPresentRects;  // reused: presenting must not allocate
     int FFirstFrameFd = -1;
-    int FX11Fd = -1;           // the X display connection, once a window exists
+    void* FX11Display = nullptr;  // the X display, once a window exists on one
+    int FX11Fd = -1;              // and its connection
+    bool FForcePump = true;       // read the display at the next chance
     sigset_t FWaitSignals{};   // the signal mask while waiting
     sigset_t FRestoreSignals{};
     bool FCursorHidden = false;

@@ -3,14 +3,33 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-int SdlX11ConnectionFd(SDL_Window* window) {
+void* SdlX11Display(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        return ConnectionNumber(info.info.x11.display);
+        return info.info.x11.display;
 #else
     (void)window;
 #endif
+    return nullptr;
+}
+
+int SdlX11ConnectionFd(void* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return ConnectionNumber(static_cast<Display*>(display));
+#else
+    (void)display;
     return -1;
+#endif
+}
+
+int SdlX11QueuedEvents(void* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Only what Xlib already holds: no system call.
+    return XEventsQueued(static_cast<Display*>(display), QueuedAlready);
+#else
+    (void)display;
+    return 0;
+#endif
 }
