@@ -114,19 +114,25 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
         throw ENoDisplay("no display available: " + reason);
     }
     FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
+    WatchFirstFrame();
+    // Key events are all we read; text input would only bring IME traffic.
+    SDL_StopTextInput();
+}
+
+void SdlBackend::WaitOnX11(void* display) {
+    if (!display) return;
+    FX11Display = display;
+    FX11Fd = SdlX11ConnectionFd(display);
     // SDL turns SIGINT and SIGTERM into a quit event when it next reads
     // events; they stay blocked except while waiting (see WaitOnConnection).
     sigset_t quitSignals;
     sigemptyset(&quitSignals);
     sigaddset(&quitSignals, SIGINT);
     sigaddset(&quitSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &quitSignals, &FWaitSignals);
-    FRestoreSignals = FWaitSignals;
+    pthread_sigmask(SIG_BLOCK, &quitSignals, &FRestoreSignals);
+    FWaitSignals = FRestoreSignals;
     sigdelset(&FWaitSignals, SIGINT);
     sigdelset(&FWaitSignals, SIGTERM);
-    WatchFirstFrame();
-    // Key events are all we read; text input would only bring IME traffic.
-    SDL_StopTextInput();
 }
 
 void SdlBackend::WatchFirstFrame() {
@@ -141,7 +147,7 @@ void SdlBackend::WatchFirstFrame() {
 }
 
 SdlBackend::~SdlBackend() {
-    pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
+    if (FX11Display) pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
     for (auto& [id, w] : FWindows) SDL_DestroyWindow(w.Handle);
     FWindows.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
@@ -172,7 +178,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& params) {
     SDL_Window* handle = SDL_CreateWindow(params.Title.c_str(), params.Left, params.Top,
                                           std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
-    if (!FX11Display && (FX11Display = SdlX11Display(handle))) FX11Fd = SdlX11ConnectionFd(FX11Display);
+    if (!FX11Display) WaitOnX11(SdlX11Display(handle));
     const WindowId id = SDL_GetWindowID(handle);
     Window& w = FWindows[id];
     w.Handle = handle;

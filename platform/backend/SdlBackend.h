@@ -75,6 +75,8 @@ private:
     SDL_Cursor* SystemCursor(int id);
     void WatchFirstFrame();
     bool NeedPump() const;
+    // From the first window on an X display on, waits sleep on its connection.
+    void WaitOnX11(void* display);
     bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
