@@ -67,6 +67,12 @@ void TToolPanel::SetCapHeight(int32_t v) {
     Invalidate();
 }
 
+void TToolPanel::ChangeScale(int m, int d) {
+    TSPanel::ChangeScale(m, d);
+    // The caption bar grows with its font.
+    if (m != d && d != 0) SetCapHeight(MulDiv(FCapHeight, m, d));
+}
+
 TColor TToolPanel::Color_Hi() const {
     // Only during construction or destruction is there no caption button;
     // the button's initial highlight is the sensible answer then.

@@ -48,6 +48,7 @@ public:
     TNotifyEvent OnPaint;
 
     void WMSize(TMessage& msg) override;
+    void ChangeScale(int m, int d) override;
     void CMMouseEnter(TMessage& msg) override;
     void CMMouseLeave(TMessage& msg) override;
 

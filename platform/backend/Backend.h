@@ -79,5 +79,7 @@ public:
 
     // A modal message box; returns when the user dismisses it.
     virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+    // The resolution the desktop asks programs to draw at, in pixels per
+    // inch (96 unless the user scales the desktop).
     virtual int ScreenDpi() = 0;
 };

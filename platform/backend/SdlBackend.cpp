@@ -88,6 +88,7 @@ bool IsVirtualDriver(const char* name) {
 void* SdlX11Display(SDL_Window* window);
 int SdlX11ConnectionFd(void* display);
 int SdlX11QueuedEvents(void* display);
+int SdlX11LogicalDpi(void* display);
 
 SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // The OpenGL presentation path costs several times the start-up time and
@@ -500,9 +501,15 @@ void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
 }
 
 int SdlBackend::ScreenDpi() {
-    float ddpi = 0, hdpi = 0, vdpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || !std::isfinite(hdpi) || hdpi < 1.0f) return 96;
-    return static_cast<int>(std::lround(hdpi));
+    // The resolution the desktop asks programs to draw at (the user's
+    // scaling setting), not the monitor's physical one: on X11 the Xft.dpi
+    // resource, elsewhere and by default 96.
+    if (FDpi == 0) {
+        const bool x11 = DriverName() == "x11";
+        const int dpi = x11 ? SdlX11LogicalDpi(FX11Display) : 0;
+        FDpi = dpi > 0 ? dpi : 96;
+    }
+    return FDpi;
 }
 
 std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }

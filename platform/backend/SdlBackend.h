@@ -89,6 +89,7 @@ private:
     void* FX11Display = nullptr;  // the X display, once a window exists on one
     int FX11Fd = -1;              // and its connection
     bool FForcePump = true;       // read the display at the next chance
+    int FDpi = 0;                 // the logical resolution, once asked
     sigset_t FWaitSignals{};   // the signal mask while waiting
     sigset_t FRestoreSignals{};
     bool FCursorHidden = false;

@@ -33,3 +33,48 @@ int SdlX11QueuedEvents(void* display) {
     return 0;
 #endif
 }
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// "Xft.dpi" from the resource string the desktop publishes on the root
+// window; 0 when it is not there or not a number.
+int XftDpi(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return 0;
+    for (const char* line = resources; *line;) {
+        const char* end = std::strchr(line, '\n');
+        const size_t len = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        constexpr const char kKey[] = "Xft.dpi:";
+        if (len > sizeof kKey - 1 && std::strncmp(line, kKey, sizeof kKey - 1) == 0) {
+            char* stop = nullptr;
+            const double v = std::strtod(line + sizeof kKey - 1, &stop);
+            if (stop != line + sizeof kKey - 1 && std::isfinite(v) && v >= 24 && v <= 960)
+                return static_cast<int>(std::lround(v));
+            return 0;
+        }
+        if (!end) break;
+        line = end + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int SdlX11LogicalDpi(void* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (display) return XftDpi(static_cast<Display*>(display));
+    // No window yet: ask on a connection of our own.
+    Display* own = XOpenDisplay(nullptr);
+    if (!own) return 0;
+    const int dpi = XftDpi(own);
+    XCloseDisplay(own);
+    return dpi;
+#else
+    (void)display;
+    return 0;
+#endif
+}

@@ -161,6 +161,12 @@ void TComboBox::SetItemIndex(int v) {
 
 std::string TComboBox::Text() const { return FItemIndex >= 0 ? FItems.Strings(FItemIndex) : std::string(); }
 
+void TComboBox::ChangeScale(int m, int d) {
+    TCustomControl::ChangeScale(m, d);
+    // The rows grow with the font.
+    if (m != d && d != 0) SetItemHeight(MulDiv(FItemHeight, m, d));
+}
+
 void TComboBox::SetItemHeight(int v) {
     if (v < 1) v = 1;
     if (v == FItemHeight) return;

@@ -60,6 +60,7 @@ public:
     void SetItemIndex(int v);
     // The selected item's text, empty without a selection.
     std::string Text() const;
+    void ChangeScale(int m, int d) override;
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int v);
     int DropDownCount() const { return FDropDownCount; }

@@ -109,6 +109,9 @@ public:
     virtual void WndProc(TMessage& msg);
 
     virtual bool IsWindowed() const { return false; }
+    // Scales position, size and (unless it follows the parent's) font by
+    // m / d, as when a form designed at d pixels per inch is shown at m.
+    virtual void ChangeScale(int m, int d);
     // The canvas this control paints on, if it paints at all.
     virtual TCanvas* ControlCanvas() { return nullptr; }
     // Runs Paint with the canvas attached; the platform's painting pass calls it.

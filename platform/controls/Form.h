@@ -32,6 +32,8 @@ public:
     void ShowForm();
     void Close();
 
+    // A form read from a description designed at another resolution than the
+    // screen's is scaled to the screen's when loaded.
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
     // Design-time facts a stored description carries along.
@@ -60,6 +62,10 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnClose;
+
+    // Scales the client size (not the position), the font and the children.
+    void ChangeScale(int m, int d) override;
+    void Loaded() override;
 
 protected:
     void CreateWnd() override;

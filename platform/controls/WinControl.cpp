@@ -119,6 +119,12 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive
     return c;
 }
 
+void TWinControl::ChangeScale(int m, int d) {
+    if (m == d || d == 0) return;
+    TControl::ChangeScale(m, d);
+    for (size_t i = 0; i < FControls.size(); ++i) FControls[i]->ChangeScale(m, d);
+}
+
 void TWinControl::WndProc(TMessage& msg) {
     switch (msg.Msg) {
         case WM_SIZE: WMSize(msg); return;

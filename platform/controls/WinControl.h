@@ -42,6 +42,7 @@ public:
     // skipped unless allowDisabled.
     TControl* ControlAtPos(TPoint p, bool allowDisabled, bool recursive) const;
 
+    void ChangeScale(int m, int d) override;
     void WndProc(TMessage& msg) override;
     virtual void WMSize(TMessage& msg);
     virtual void WMSetRedraw(TMessage& msg);

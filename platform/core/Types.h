@@ -32,6 +32,16 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// v * m / d rounded to the nearest, halves away from zero, computed in 64
+// bits and saturated; d must not be 0.
+inline int32_t MulDiv(int32_t v, int32_t m, int32_t d) {
+    const int64_t p = int64_t{v} * m;
+    int64_t q = p / d;
+    const int64_t r = p % d;
+    if (2 * (r < 0 ? -r : r) >= (d < 0 ? -int64_t{d} : int64_t{d})) q += (p < 0) != (d < 0) ? -1 : 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+}
+
 inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
 inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
 inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, WrapAdd(l, w), WrapAdd(t, h)}; }

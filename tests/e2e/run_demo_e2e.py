@@ -7,6 +7,7 @@ Chooses a combo box item with the mouse, clicks "Hide" and checks in a
 screenshot that the tool panel is rolled up to its caption bar, clicks
 "Show" and checks that it is back at 100 pixels, then closes the window with
 Alt+F4 and expects exit code 0; SIGTERM and SIGINT must end it with 0 too.
+Last, on a desktop set to 144 dpi (Xft.dpi), the form must come up scaled.
 Exits 77 (skip) when Xvfb or xdotool is not
 installed.
 """
@@ -104,6 +105,20 @@ def run(exe):
                 except subprocess.TimeoutExpired:
                     raise Failure(f'the idle demo did not end on {sig.name}')
                 check(rc == 0, f'exit code {rc} after {sig.name}: {proc.stderr.read().strip()}')
+
+        # A desktop scaled to 144 pixels per inch (Xft.dpi) gets the form
+        # half as large again: 315 x 224 becomes 473 x 336.
+        out = subprocess.run(['xprop', '-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER',
+                              'Xft.dpi:\t144'], env=env, capture_output=True, text=True, timeout=30)
+        check(out.returncode == 0, f'xprop failed: {out.stderr.strip()}')
+        proc = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
+        win = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+        geometry = xdotool(env, 'getwindowgeometry', '--shell', win)
+        size = dict(line.split('=', 1) for line in geometry.splitlines())
+        check((size.get('WIDTH'), size.get('HEIGHT')) == ('473', '336'),
+              f'at 144 dpi the client area is {size.get("WIDTH")} x {size.get("HEIGHT")}, not 473 x 336')
+        proc.send_signal(signal.SIGTERM)
+        check(proc.wait(timeout=10) == 0, 'the scaled demo did not end on SIGTERM')
         return 0
     finally:
         stop(proc, xvfb)

@@ -34,11 +34,12 @@ class Failure(Exception):
 
 def start_xvfb():
     """Starts Xvfb on a display number it picks itself (-displayfd), so that
-    runs in parallel never race for the same one."""
+    runs in parallel never race for the same one. -noreset keeps what is set
+    on the root window (resources) when the last client leaves."""
     rd, wr = os.pipe()
     try:
         proc = subprocess.Popen(['Xvfb', '-displayfd', str(wr), '-screen', '0', '1024x768x24', '-dpi', '96',
-                                 '-nolisten', 'tcp'],
+                                 '-nolisten', 'tcp', '-noreset'],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wr,))
     finally:
         os.close(wr)

@@ -412,9 +412,9 @@ TEST_F(SdlBackendTest, WithoutADisplayMessagesGoToStandardError) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Panel Test: Integer overflow.\n");
 }
 
-TEST_F(SdlBackendTest, ScreenDpiFallsBackTo96WhenTheDriverKnowsNone) {
-    float d = 0, h = 0, v = 0;
-    if (SDL_GetDisplayDPI(0, &d, &h, &v) == 0) GTEST_SKIP() << "this driver reports a DPI";
+// The physical DPI a driver may report is not what forms scale by: off a
+// desktop that asks for another resolution, it is 96.
+TEST_F(SdlBackendTest, ScreenDpiIsTheDesktopsLogicalResolution) {
     EXPECT_EQ(Backend->ScreenDpi(), 96);
 }
 
