@@ -14,7 +14,9 @@ cmake --build --preset bench -j"$jobs"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   numfile=$(mktemp)
   # Xvfb picks a free display number and writes it to fd 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  # -noreset: as on a desktop, the server does not start over each time its
+  # last client leaves (which would slow every start-up measured).
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$numfile"' EXIT
   for _ in $(seq 150); do [ -s "$numfile" ] && break; sleep 0.1; done
