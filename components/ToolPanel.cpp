@@ -70,7 +70,7 @@ void TToolPanel::SetCapHeight(int32_t v) {
 void TToolPanel::ChangeScale(int m, int d) {
     TSPanel::ChangeScale(m, d);
     // The caption bar grows with its font.
-    if (m != d && d != 0) SetCapHeight(MulDiv(FCapHeight, m, d));
+    SetCapHeight(MulDiv(FCapHeight, m, d));
 }
 
 TColor TToolPanel::Color_Hi() const {

@@ -48,11 +48,11 @@ public:
     TNotifyEvent OnPaint;
 
     void WMSize(TMessage& msg) override;
-    void ChangeScale(int m, int d) override;
     void CMMouseEnter(TMessage& msg) override;
     void CMMouseLeave(TMessage& msg) override;
 
 protected:
+    void ChangeScale(int m, int d) override;
     void Paint() override;
     void Notification(TComponent* c, TOperation op) override;
 

@@ -164,7 +164,7 @@ std::string TComboBox::Text() const { return FItemIndex >= 0 ? FItems.Strings(FI
 void TComboBox::ChangeScale(int m, int d) {
     TCustomControl::ChangeScale(m, d);
     // The rows grow with the font.
-    if (m != d && d != 0) SetItemHeight(MulDiv(FItemHeight, m, d));
+    SetItemHeight(MulDiv(FItemHeight, m, d));
 }
 
 void TComboBox::SetItemHeight(int v) {

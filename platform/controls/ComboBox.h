@@ -60,7 +60,6 @@ public:
     void SetItemIndex(int v);
     // The selected item's text, empty without a selection.
     std::string Text() const;
-    void ChangeScale(int m, int d) override;
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int v);
     int DropDownCount() const { return FDropDownCount; }
@@ -84,6 +83,7 @@ public:
     void CMVisibleChanged(TMessage& msg) override;
 
 protected:
+    void ChangeScale(int m, int d) override;
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;

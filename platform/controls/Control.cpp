@@ -52,8 +52,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     BoundsChanged(old);
 }
 
+void TControl::ScaleBy(int m, int d) {
+    if (m > 0 && d > 0 && m != d) ChangeScale(m, d);
+}
+
 void TControl::ChangeScale(int m, int d) {
-    if (m == d || d == 0) return;
     SetBounds(MulDiv(FLeft, m, d), MulDiv(FTop, m, d), MulDiv(FWidth, m, d), MulDiv(FHeight, m, d));
     if (!FParentFont) FFont.SetHeight(MulDiv(FFont.Height(), m, d));
 }

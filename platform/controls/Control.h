@@ -109,9 +109,10 @@ public:
     virtual void WndProc(TMessage& msg);
 
     virtual bool IsWindowed() const { return false; }
-    // Scales position, size and (unless it follows the parent's) font by
-    // m / d, as when a form designed at d pixels per inch is shown at m.
-    virtual void ChangeScale(int m, int d);
+    // Scales the control (and what it holds) by m / d, as when a form
+    // designed at d pixels per inch is shown at m; nothing unless m and d
+    // are positive and differ.
+    void ScaleBy(int m, int d);
     // The canvas this control paints on, if it paints at all.
     virtual TCanvas* ControlCanvas() { return nullptr; }
     // Runs Paint with the canvas attached; the platform's painting pass calls it.
@@ -156,6 +157,9 @@ protected:
     virtual void Resize();
     // Called after the bounds changed (for windowless controls too).
     virtual void BoundsChanged(const TRect& oldBounds);
+    // ScaleBy's work: position, size and (unless it follows the parent's)
+    // font. Descendants with more sizes of their own scale them too.
+    virtual void ChangeScale(int m, int d);
 
     bool FClicked = false;
 

@@ -159,20 +159,19 @@ void TForm::InvalidateWindowRect(const TRect& r) {
 }
 
 void TForm::ChangeScale(int m, int d) {
-    if (m == d || d == 0) return;
     const TRect client = ClientRect();
     SetClientWidth(MulDiv(client.Width(), m, d));
     SetClientHeight(MulDiv(client.Height(), m, d));
     // Children that follow the form's font take the scaled one from here.
     Font()->SetHeight(MulDiv(Font()->Height(), m, d));
-    for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(m, d);
+    ScaleChildren(m, d);
 }
 
 void TForm::Loaded() {
     TCustomControl::Loaded();
     const int screen = Application ? Application->Backend().ScreenDpi() : FPixelsPerInch;
     if (screen <= 0 || FPixelsPerInch <= 0 || screen == FPixelsPerInch) return;
-    ChangeScale(screen, FPixelsPerInch);
+    ScaleBy(screen, FPixelsPerInch);
     FPixelsPerInch = screen;
 }
 

@@ -63,11 +63,11 @@ public:
     TNotifyEvent OnDestroy;
     TNotifyEvent OnClose;
 
-    // Scales the client size (not the position), the font and the children.
-    void ChangeScale(int m, int d) override;
     void Loaded() override;
 
 protected:
+    // The client size (not the position), the font and the children.
+    void ChangeScale(int m, int d) override;
     void CreateWnd() override;
     void Paint() override;
     void CMTextChanged(TMessage& msg) override;

@@ -120,8 +120,11 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive
 }
 
 void TWinControl::ChangeScale(int m, int d) {
-    if (m == d || d == 0) return;
     TControl::ChangeScale(m, d);
+    ScaleChildren(m, d);
+}
+
+void TWinControl::ScaleChildren(int m, int d) {
     for (size_t i = 0; i < FControls.size(); ++i) FControls[i]->ChangeScale(m, d);
 }
 

@@ -42,7 +42,6 @@ public:
     // skipped unless allowDisabled.
     TControl* ControlAtPos(TPoint p, bool allowDisabled, bool recursive) const;
 
-    void ChangeScale(int m, int d) override;
     void WndProc(TMessage& msg) override;
     virtual void WMSize(TMessage& msg);
     virtual void WMSetRedraw(TMessage& msg);
@@ -64,6 +63,8 @@ protected:
     virtual void AlignControls();
     virtual void CreateWnd();
     void BoundsChanged(const TRect& oldBounds) override;
+    void ChangeScale(int m, int d) override;
+    void ScaleChildren(int m, int d);
 
 private:
     friend class TControl;

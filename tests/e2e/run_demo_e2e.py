@@ -11,13 +11,12 @@ Last, on a desktop set to 144 dpi (Xft.dpi), the form must come up scaled.
 Exits 77 (skip) when Xvfb or xdotool is not
 installed.
 """
-import os
 import signal
 import subprocess
 import sys
 import time
 
-from run_window_e2e import Failure, check, main_for, pixel, screenshot, start_xvfb, stop, xdotool
+from run_window_e2e import Failure, check, display_env, main_for, pixel, screenshot, start_xvfb, stop, xdotool
 
 CLIENT = (204, 122)           # the form's designed position plus its frame
 BORDER = (89, 125, 251)       # the tool panel's Color_Border
@@ -49,15 +48,19 @@ def click(env, pt):
     xdotool(env, 'click', '1')
 
 
+def start_demo(exe, env):
+    """Starts the demo; returns the process and its window once it is shown."""
+    proc = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
+    win = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+    return proc, win
+
+
 def run(exe):
     xvfb, display = start_xvfb()
     proc = None
     try:
-        env = dict(os.environ, DISPLAY=display)
-        env.pop('WAYLAND_DISPLAY', None)
-        env.pop('SDL_VIDEODRIVER', None)
-        proc = subprocess.Popen([exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
-        xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+        env = display_env(display)
+        proc, _ = start_demo(exe, env)
 
         def panel_px(shot, x, y):
             return pixel(shot, *at(PANEL[0] + x, PANEL[1] + y))
@@ -97,8 +100,7 @@ def run(exe):
         # ends as it would from its close box, however the signal falls.
         for sig in (signal.SIGTERM, signal.SIGINT):
             for _ in range(3):
-                proc = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
-                xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+                proc, _ = start_demo(exe, env)
                 proc.send_signal(sig)
                 try:
                     rc = proc.wait(timeout=10)
@@ -111,8 +113,7 @@ def run(exe):
         out = subprocess.run(['xprop', '-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER',
                               'Xft.dpi:\t144'], env=env, capture_output=True, text=True, timeout=30)
         check(out.returncode == 0, f'xprop failed: {out.stderr.strip()}')
-        proc = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
-        win = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+        proc, win = start_demo(exe, env)
         geometry = xdotool(env, 'getwindowgeometry', '--shell', win)
         size = dict(line.split('=', 1) for line in geometry.splitlines())
         check((size.get('WIDTH'), size.get('HEIGHT')) == ('473', '336'),

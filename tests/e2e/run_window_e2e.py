@@ -54,6 +54,14 @@ def start_xvfb():
     return proc, f':{line}'
 
 
+def display_env(display):
+    """The environment for a program under test: the given X display only."""
+    env = dict(os.environ, DISPLAY=display)
+    env.pop('WAYLAND_DISPLAY', None)
+    env.pop('SDL_VIDEODRIVER', None)
+    return env
+
+
 class Probe:
     """The program under test, its stdout read line by line on a thread."""
 
@@ -136,9 +144,7 @@ def run(exe):
     xvfb, display = start_xvfb()
     probe = None
     try:
-        env = dict(os.environ, DISPLAY=display)
-        env.pop('WAYLAND_DISPLAY', None)
-        env.pop('SDL_VIDEODRIVER', None)
+        env = display_env(display)
         probe = Probe(exe, env)
         m = probe.expect(r'ready (-?\d+) (-?\d+)')
         origin = (int(m.group(1)), int(m.group(2)))
