@@ -8,10 +8,12 @@
 #include <string>
 
 #include "Unit1.h"
-#include "backend/HeadlessBackend.h"
-#include "graphics/Png.h"
-#include "runtime/Application.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/graphics/Png.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
 
 namespace {
 

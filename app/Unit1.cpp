@@ -1,17 +1,24 @@
 #include "Unit1.h"
 
-#include "core/Published.h"
-#include "streaming/ClassRegistry.h"
-#include "streaming/Reader.h"
+#include <panelkit/core/Published.h>
+#include <panelkit/streaming/ClassRegistry.h>
+#include <panelkit/streaming/Reader.h>
+
+using namespace panelkit;
 
 TForm1* Form1 = nullptr;
 
+namespace panelkit::embedded {
+// The description "TFORM1" and the icon "MAINICON" (generated from this
+// folder's files).
+void form();
+}  // namespace panelkit::embedded
+
 void RegisterDemoClasses() {
     static const bool done = [] {
-        RegisterClass<TSPanel>("TSPanel");
-        RegisterClass<TImages>("TImages");
-        RegisterClass<TImButton>("TImButton");
-        RegisterClass<TToolPanel>("TToolPanel");
+        // The library's classes are known by themselves; the form's own
+        // class and its resources are this unit's to add.
+        panelkit::embedded::form();
         RegisterClass<TForm1>("TForm1");
         return true;
     }();

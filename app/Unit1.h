@@ -1,11 +1,13 @@
 #pragma once
-#include "ToolPanel.h"
-#include "controls/Button.h"
-#include "controls/ComboBox.h"
-#include "controls/Form.h"
-#include "controls/Label.h"
-#include "controls/Panel.h"
-#include "graphics/ImageList.h"
+#include <panelkit/components/ToolPanel.h>
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/graphics/ImageList.h>
+
+using namespace panelkit;
 
 // The test form: one tool panel, and a side panel whose combo boxes show and
 // change its CanResize, CanDrag and SlideTo; "Hide" and "Show" roll it up and
@@ -43,5 +45,6 @@ public:
 
 extern TForm1* Form1;
 
-// Makes the demo's classes known to the description reader.
+// Makes the demo's form class and its resources (the description and the
+// icon) known.
 void RegisterDemoClasses();

@@ -1,10 +1,12 @@
 #include <cstdio>
 
 #include "Unit1.h"
-#include "backend/SdlBackend.h"
-#include "core/Exceptions.h"
-#include "graphics/Icon.h"
-#include "runtime/Application.h"
+#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Icon.h>
+#include <panelkit/runtime/Application.h>
+
+using namespace panelkit;
 
 int main() {
     std::unique_ptr<IBackend> backend;

@@ -11,7 +11,9 @@
 
 #include "AllocCounter.h"
 #include "support/DemoLikeForm.h"
-#include "backend/HeadlessBackend.h"
+#include <panelkit/backend/HeadlessBackend.h>
+
+using namespace panelkit;
 
 namespace {
 

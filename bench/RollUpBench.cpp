@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "backend/SdlBackend.h"
-#include "core/Exceptions.h"
-#include "runtime/Application.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "backend/SdlBackend.h"
-#include "controls/Form.h"
-#include "core/Exceptions.h"
-#include "runtime/Application.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -5,8 +5,10 @@
 
 #include "AllocCounter.h"
 #include "support/DemoLikeForm.h"
-#include "backend/HeadlessBackend.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
 
 namespace {
 

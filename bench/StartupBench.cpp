@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace panelkit;
+
 extern char** environ;
 
 namespace {

@@ -1,10 +1,11 @@
-#include "ImButton.h"
+#include <panelkit/components/ImButton.h>
 
 #include <string>
 
-#include "core/Checked.h"
-#include "core/Published.h"
-#include "streaming/ClassRegistry.h"
+#include <panelkit/core/Checked.h>
+#include <panelkit/core/Published.h>
+
+namespace panelkit {
 
 TImButton::TImButton(TComponent* owner) : TImages(owner) {
     FOffset = 1;
@@ -184,7 +185,6 @@ void TImButton::Paint() {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterClass<TImButton>("TImButton");
 }  // namespace
 
 const TClassInfo& TImButton::StaticClassInfo() {
@@ -206,3 +206,5 @@ const TClassInfo& TImButton::StaticClassInfo() {
                                      .Bool("Visible", &TImButton::Visible, &TImButton::SetVisible));
     return info;
 }
+
+}  // namespace panelkit

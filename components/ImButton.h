@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "Images.h"
+#include <panelkit/components/Images.h>
+
+namespace panelkit {
 
 // A windowless button: a glyph from an image list placed by Layout at one
 // edge, and a caption in the rest drawn with an effect that follows the look.
@@ -69,3 +71,5 @@ private:
     TColor FColorDisSh = 0;
     bool FVisible = false;
 };
+
+}  // namespace panelkit

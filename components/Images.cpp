@@ -1,9 +1,10 @@
-#include "Images.h"
+#include <panelkit/components/Images.h>
 
-#include "core/Checked.h"
-#include "core/Published.h"
-#include "streaming/ClassRegistry.h"
-#include "runtime/Screen.h"
+#include <panelkit/core/Checked.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/runtime/Screen.h>
+
+namespace panelkit {
 
 TImages::TImages(TComponent* owner) : TGraphicControl(owner) {
     SetTransparent(true);
@@ -133,7 +134,6 @@ namespace {
 constexpr TEnumIdent kImagesStateIdents[] = {
     {"imNormal", imNormal}, {"imHighLight", imHighLight}, {"imDisabled", imDisabled}, {"imClick", imClick}};
 constexpr TEnumType kImagesStateType{"TImagesState", kImagesStateIdents};
-[[maybe_unused]] const bool kRegistered = RegisterClass<TImages>("TImages");
 }  // namespace
 
 const TClassInfo& TImages::StaticClassInfo() {
@@ -158,3 +158,5 @@ const TClassInfo& TImages::StaticClassInfo() {
                                      .Publish("OnMouseMove"));
     return info;
 }
+
+}  // namespace panelkit

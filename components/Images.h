@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/GraphicControl.h"
-#include "graphics/ImageList.h"
+#include <panelkit/controls/GraphicControl.h>
+#include <panelkit/graphics/ImageList.h>
+
+namespace panelkit {
 
 // The looks of a picture control. imDisabled names the disabled look but is
 // never stored: the disabled look follows Enabled alone.
@@ -65,3 +67,5 @@ private:
     // the control can tell before touching it again.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
+
+}  // namespace panelkit

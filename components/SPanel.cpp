@@ -1,11 +1,12 @@
-#include "SPanel.h"
+#include <panelkit/components/SPanel.h>
 
 #include <iterator>
 
-#include "core/Published.h"
-#include "runtime/Screen.h"
-#include "streaming/ClassRegistry.h"
-#include "runtime/Timer.h"
+#include <panelkit/core/Published.h>
+#include <panelkit/runtime/Screen.h>
+#include <panelkit/runtime/Timer.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -266,7 +267,6 @@ constexpr TEnumIdent kSidesIdents[] = {{"sNone", sNone},         {"sTop", sTop},
                                        {"sTopRight", sTopRight}, {"sBottomLeft", sBottomLeft},
                                        {"sBottomRight", sBottomRight}};
 constexpr TEnumType kSidesType{"TSides", kSidesIdents};
-[[maybe_unused]] const bool kRegistered = RegisterClass<TSPanel>("TSPanel");
 }  // namespace
 
 const TClassInfo& TSPanel::StaticClassInfo() {
@@ -284,3 +284,5 @@ const TClassInfo& TSPanel::StaticClassInfo() {
                                      .Cursor("Cursor", &TSPanel::Cursor, &TSPanel::SetCursor));
     return info;
 }
+
+}  // namespace panelkit

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "controls/Panel.h"
-#include "core/Events.h"
+#include <panelkit/controls/Panel.h>
+#include <panelkit/core/Events.h>
+
+namespace panelkit {
 
 class TTimer;
 
@@ -93,3 +95,5 @@ private:
     bool* FDestroyedFlag = nullptr;  // set while OnSlide runs
     uint16_t FSlideSteps = 0;
 };
+
+}  // namespace panelkit

@@ -1,9 +1,16 @@
-#include "ToolPanel.h"
+#include <panelkit/components/ToolPanel.h>
 
-#include "graphics/Bitmap.h"
-#include "graphics/ImageList.h"
-#include "graphics/Resources.h"
-#include "streaming/ClassRegistry.h"
+#include <panelkit/core/Published.h>
+#include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/ImageList.h>
+#include <panelkit/graphics/Resources.h>
+
+namespace panelkit {
+
+namespace embedded {
+// The built-in glyphs "UP" and "DOWN" (generated from res/).
+void glyphs();
+}  // namespace embedded
 
 namespace {
 
@@ -105,6 +112,8 @@ void TToolPanel::SetGlyphList(TImageList*& field, TImageList* list, Builtin buil
             auto* l = new TImageList(nullptr, kGlyphSize, kGlyphSize);
             auto* bmp = new TBitmap();
             try {
+                // Referencing the set keeps it in a static link.
+                embedded::glyphs();
                 bmp->LoadFromResourceName(HInstance, builtin.Resource);
                 l->AddMasked(bmp, bmp->Canvas()->Pixels(0, 0));
             } catch (...) {
@@ -226,7 +235,6 @@ void TToolPanel::CMMouseLeave(TMessage& msg) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterClass<TToolPanel>("TToolPanel");
 }  // namespace
 
 const TClassInfo& TToolPanel::StaticClassInfo() {
@@ -243,3 +251,5 @@ const TClassInfo& TToolPanel::StaticClassInfo() {
             .Event("OnPaint", &TToolPanel::OnPaint));
     return info;
 }
+
+}  // namespace panelkit

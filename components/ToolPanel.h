@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "ImButton.h"
-#include "SPanel.h"
+#include <panelkit/components/ImButton.h>
+#include <panelkit/components/SPanel.h>
+
+namespace panelkit {
 
 class TBitmap;
 class TImageList;
@@ -82,3 +84,5 @@ private:
     TImageList* FImagesUp = nullptr;
     TImageList* FImagesDown = nullptr;
 };
+
+}  // namespace panelkit

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/Exceptions.h"
-#include "graphics/Bitmap.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Bitmap.h>
+
+using namespace panelkit;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TBitmap bmp;

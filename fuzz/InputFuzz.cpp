@@ -10,6 +10,8 @@
 
 #include "support/InputFuzzStep.h"
 
+using namespace panelkit;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     InputFuzzRig rig;

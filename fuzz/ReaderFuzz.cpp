@@ -7,14 +7,16 @@
 #include <memory>
 #include <string_view>
 
-#include "ImButton.h"
-#include "Images.h"
-#include "SPanel.h"
-#include "controls/Form.h"
-#include "core/Exceptions.h"
-#include "core/Published.h"
-#include "streaming/Reader.h"
-#include "streaming/Writer.h"
+#include <panelkit/components/ImButton.h>
+#include <panelkit/components/Images.h>
+#include <panelkit/components/SPanel.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/streaming/Reader.h>
+#include <panelkit/streaming/Writer.h>
+
+using namespace panelkit;
 
 namespace {
 

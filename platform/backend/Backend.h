@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
-#include "graphics/Surface.h"
+#include <panelkit/core/Types.h>
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 using WindowId = uint32_t;
 constexpr WindowId kNoWindow = 0;
@@ -83,3 +85,5 @@ public:
     // inch (96 unless the user scales the desktop).
     virtual int ScreenDpi() = 0;
 };
+
+}  // namespace panelkit

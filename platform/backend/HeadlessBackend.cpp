@@ -1,10 +1,12 @@
-#include "backend/HeadlessBackend.h"
+#include <panelkit/backend/HeadlessBackend.h>
 
 #include <algorithm>
 
-#include "core/Exceptions.h"
-#include "graphics/Color.h"
-#include "runtime/Application.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 WindowId HeadlessBackend::CreateWindow(const WindowParams& params) {
     const WindowId id = FNextId++;
@@ -206,3 +208,5 @@ int32_t HeadlessBackend::PixelAt(WindowId w, int x, int y) const {
     if (!win || !win->Pixels.InBounds(x, y)) return clNone;
     return PixelToColor(win->Pixels.At(x, y));
 }
+
+}  // namespace panelkit

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/Backend.h"
+#include <panelkit/backend/Backend.h>
+
+namespace panelkit {
 
 class TApplication;
 
@@ -84,3 +86,5 @@ private:
     bool FCaptured = false;
     int FDpi = 96;
 };
+
+}  // namespace panelkit

@@ -1,4 +1,4 @@
-#include "backend/SdlBackend.h"
+#include <panelkit/backend/SdlBackend.h>
 
 #include <SDL.h>
 
@@ -14,8 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "core/Messages.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Messages.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -512,3 +514,5 @@ int SdlBackend::ScreenDpi() {
 }
 
 std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace panelkit

@@ -9,7 +9,7 @@
 
 #include <signal.h>
 
-#include "backend/Backend.h"
+#include <panelkit/backend/Backend.h>
 
 // Kept opaque here: only SdlBackend.cpp (and the backend's own tests) see
 // SDL's headers.
@@ -17,6 +17,8 @@ struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
 struct SDL_Rect;
+
+namespace panelkit {
 
 // Real windows through SDL2: one top-level window per form, presented from
 // our surface through SDL's plain framebuffer window surface.
@@ -97,3 +99,5 @@ private:
 };
 
 std::unique_ptr<IBackend> CreateSdlBackend();
+
+}  // namespace panelkit

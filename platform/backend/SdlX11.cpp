@@ -3,6 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace panelkit {
+
 void* SdlX11Display(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
@@ -33,10 +39,6 @@ int SdlX11QueuedEvents(void* display) {
     return 0;
 #endif
 }
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -78,3 +80,5 @@ int SdlX11LogicalDpi(void* display) {
     return 0;
 #endif
 }
+
+}  // namespace panelkit

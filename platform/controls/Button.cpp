@@ -1,6 +1,7 @@
-#include "controls/Button.h"
-#include "core/Published.h"
-#include "streaming/ClassRegistry.h"
+#include <panelkit/controls/Button.h>
+#include <panelkit/core/Published.h>
+
+namespace panelkit {
 
 void DrawFocusRect(TCanvas* canvas, const TRect& r) {
     if (r.IsEmpty()) return;
@@ -116,7 +117,6 @@ void TButton::Paint() {
 }
 
 namespace {
-[[maybe_unused]] const bool kButtonRegistered = RegisterClass<TButton>("TButton");
 }  // namespace
 
 const TClassInfo& TButton::StaticClassInfo() {
@@ -136,3 +136,5 @@ const TClassInfo& TButton::StaticClassInfo() {
                                      .Publish("OnKeyDown"));
     return info;
 }
+
+}  // namespace panelkit

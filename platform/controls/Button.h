@@ -1,5 +1,7 @@
 #pragma once
-#include "controls/CustomControl.h"
+#include <panelkit/controls/CustomControl.h>
+
+namespace panelkit {
 
 // The dotted focus outline: every other pixel of r's border inverted, so it
 // shows on any background and drawing it twice removes it.
@@ -35,3 +37,5 @@ private:
     bool FMouseDown = false;
     bool FMouseInside = false;
 };
+
+}  // namespace panelkit

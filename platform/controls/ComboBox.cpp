@@ -1,13 +1,14 @@
-#include "controls/ComboBox.h"
-#include "core/Published.h"
-#include "streaming/ClassRegistry.h"
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/core/Published.h>
 
 #include <algorithm>
 
-#include "backend/Backend.h"
-#include "controls/Button.h"
-#include "controls/Form.h"
-#include "runtime/Application.h"
+#include <panelkit/backend/Backend.h>
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -539,7 +540,6 @@ void TComboBox::PaintList(TCanvas* c) {
 }
 
 namespace {
-[[maybe_unused]] const bool kComboBoxRegistered = RegisterClass<TComboBox>("TComboBox");
 
 constexpr TEnumIdent kComboStyleIdents[] = {{"csDropDown", csDropDown},
                                             {"csSimple", csSimple},
@@ -585,3 +585,5 @@ const TClassInfo& TComboBox::StaticClassInfo() {
                                      .Publish("OnExit"));
     return info;
 }
+
+}  // namespace panelkit

@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/CustomControl.h"
-#include "core/Exceptions.h"
+#include <panelkit/controls/CustomControl.h>
+#include <panelkit/core/Exceptions.h>
+
+namespace panelkit {
 
 struct BackendEvent;
 class TComboListBox;
@@ -131,3 +133,5 @@ private:
     bool FThumbDrag = false;
     int FThumbOffset = 0;
 };
+
+}  // namespace panelkit

@@ -1,11 +1,13 @@
-#include "controls/Control.h"
+#include <panelkit/controls/Control.h>
 
-#include "core/Exceptions.h"
-#include "core/Published.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Published.h>
 
-#include "controls/Form.h"
-#include "controls/WinControl.h"
-#include "runtime/Application.h"
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/WinControl.h>
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
     FFont.OnChange = TNotifyEvent([this](TObject* s) { FontChanged(s); });
@@ -367,3 +369,5 @@ const TClassInfo& TControl::StaticClassInfo() {
             .Event("OnResize", &TControl::OnResize).Protected());
     return info;
 }
+
+}  // namespace panelkit

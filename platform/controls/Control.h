@@ -1,13 +1,15 @@
 #pragma once
 #include <string>
 
-#include "core/Component.h"
-#include "core/Events.h"
-#include "core/Messages.h"
-#include "core/Types.h"
-#include "graphics/Canvas.h"
-#include "graphics/Color.h"
-#include "graphics/Font.h"
+#include <panelkit/core/Component.h>
+#include <panelkit/core/Events.h>
+#include <panelkit/core/Messages.h>
+#include <panelkit/core/Types.h>
+#include <panelkit/graphics/Canvas.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/graphics/Font.h>
+
+namespace panelkit {
 
 class TWinControl;
 class TForm;
@@ -188,3 +190,5 @@ private:
 };
 
 inline TShiftState ShiftFromWParam(intptr_t w) { return static_cast<TShiftState>(w & 0xFF); }
+
+}  // namespace panelkit

@@ -1,5 +1,7 @@
 #pragma once
-#include "controls/WinControl.h"
+#include <panelkit/controls/WinControl.h>
+
+namespace panelkit {
 
 // A windowed control that paints itself through Canvas.
 class TCustomControl : public TWinControl {
@@ -16,3 +18,5 @@ protected:
 private:
     TCanvas FCanvas;
 };
+
+}  // namespace panelkit

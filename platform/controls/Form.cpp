@@ -1,10 +1,12 @@
-#include "controls/Form.h"
+#include <panelkit/controls/Form.h>
 
 #include <algorithm>
 
-#include "core/Published.h"
+#include <panelkit/core/Published.h>
 
-#include "runtime/Application.h"
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 TForm::TForm(TComponent* owner) : TCustomControl(owner) {
     SetVisible(false);
@@ -210,3 +212,5 @@ const TClassInfo& TForm::StaticClassInfo() {
                                      .Event("OnShow", &TForm::OnShow));
     return info;
 }
+
+}  // namespace panelkit

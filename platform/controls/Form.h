@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/Backend.h"
-#include "controls/CustomControl.h"
+#include <panelkit/backend/Backend.h>
+#include <panelkit/controls/CustomControl.h>
+
+namespace panelkit {
 
 // A top-level window. Left and Top are its screen position, Width and Height
 // its outer size; the client area is smaller by the frame and caption bar.
@@ -87,3 +89,5 @@ private:
     TWinControl* FActiveControl = nullptr;
     friend class TApplication;
 };
+
+}  // namespace panelkit

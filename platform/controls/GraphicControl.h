@@ -1,5 +1,7 @@
 #pragma once
-#include "controls/Control.h"
+#include <panelkit/controls/Control.h>
+
+namespace panelkit {
 
 // A windowless control that paints on its parent's window through Canvas.
 class TGraphicControl : public TControl {
@@ -16,3 +18,5 @@ protected:
 private:
     TCanvas FCanvas;
 };
+
+}  // namespace panelkit

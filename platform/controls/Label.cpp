@@ -1,8 +1,9 @@
-#include "controls/Label.h"
-#include "core/Published.h"
-#include "streaming/ClassRegistry.h"
+#include <panelkit/controls/Label.h>
+#include <panelkit/core/Published.h>
 
 #include <algorithm>
+
+namespace panelkit {
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
     SetBounds(0, 0, 65, 17);
@@ -92,7 +93,6 @@ void TLabel::Paint() {
 }
 
 namespace {
-[[maybe_unused]] const bool kLabelRegistered = RegisterClass<TLabel>("TLabel");
 }  // namespace
 
 const TClassInfo& TLabel::StaticClassInfo() {
@@ -120,3 +120,5 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Publish("OnMouseUp"));
     return info;
 }
+
+}  // namespace panelkit

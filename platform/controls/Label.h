@@ -1,5 +1,7 @@
 #pragma once
-#include "controls/GraphicControl.h"
+#include <panelkit/controls/GraphicControl.h>
+
+namespace panelkit {
 
 // Static text on its parent: the caption in the label's font, filled with
 // Color behind it unless Transparent. With AutoSize on it takes the size of
@@ -34,3 +36,5 @@ private:
     bool FTransparent = false;
     bool FWordWrap = false;
 };
+
+}  // namespace panelkit

@@ -1,8 +1,10 @@
-#include "controls/Panel.h"
+#include <panelkit/controls/Panel.h>
 
 #include <algorithm>
 
-#include "core/Published.h"
+#include <panelkit/core/Published.h>
+
+namespace panelkit {
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle(static_cast<TControlStyle>(ControlStyle() | csAcceptsControls | csOpaque));
@@ -117,3 +119,5 @@ const TClassInfo& TPanel::StaticClassInfo() {
                                      .Publish("OnResize"));
     return info;
 }
+
+}  // namespace panelkit

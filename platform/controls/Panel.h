@@ -1,5 +1,7 @@
 #pragma once
-#include "controls/CustomControl.h"
+#include <panelkit/controls/CustomControl.h>
+
+namespace panelkit {
 
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -43,3 +45,5 @@ public:
     static const TClassInfo& StaticClassInfo();
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 };
+
+}  // namespace panelkit

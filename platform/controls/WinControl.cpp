@@ -1,10 +1,12 @@
-#include "controls/WinControl.h"
+#include <panelkit/controls/WinControl.h>
 
 #include <algorithm>
 
-#include "controls/Form.h"
-#include "core/Published.h"
-#include "runtime/Application.h"
+#include <panelkit/controls/Form.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
@@ -283,3 +285,5 @@ const TClassInfo& TWinControl::StaticClassInfo() {
                                      .Event("OnKeyDown", &TWinControl::OnKeyDown).Protected());
     return info;
 }
+
+}  // namespace panelkit

@@ -2,7 +2,9 @@
 #include <utility>
 #include <vector>
 
-#include "controls/Control.h"
+#include <panelkit/controls/Control.h>
+
+namespace panelkit {
 
 // A control with a window of its own: it holds child controls, receives
 // WM_SIZE once its window exists, can take the keyboard focus, and honours
@@ -101,3 +103,5 @@ private:
     int FAlignedWidth = -1;
     int FAlignedHeight = -1;
 };
+
+}  // namespace panelkit

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/Exceptions.h"
+#include <panelkit/core/Exceptions.h>
+
+namespace panelkit {
 
 // 32-bit signed arithmetic with overflow detection: the picture controls do
 // their layout with these, and an overflow surfaces as EIntOverflow.
@@ -33,3 +35,5 @@ inline int32_t Div(int32_t a, int32_t b) {
 }
 
 }  // namespace Checked
+
+}  // namespace panelkit

@@ -1,8 +1,10 @@
-#include "core/Component.h"
+#include <panelkit/core/Component.h>
 
 #include <algorithm>
 
-#include "core/Published.h"
+#include <panelkit/core/Published.h>
+
+namespace panelkit {
 
 TComponent::TComponent(TComponent* owner) {
     if (owner) owner->InsertComponent(this);
@@ -105,3 +107,5 @@ const TClassInfo& TComponent::StaticClassInfo() {
         TPublished<TComponent>("TComponent", nullptr).Int("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0));
     return info;
 }
+
+}  // namespace panelkit

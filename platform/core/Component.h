@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Events.h"
+#include <panelkit/core/Events.h>
+
+namespace panelkit {
 
 using TComponentState = uint8_t;
 enum : TComponentState {
@@ -76,3 +78,4 @@ private:
     std::vector<TComponent*> FFreeNotifies;
 };
 
+}  // namespace panelkit

@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "core/Types.h"
+#include <panelkit/core/Types.h>
+
+namespace panelkit {
 
 class TObject {
 public:
@@ -43,3 +45,5 @@ using TNotifyEvent = TEvent<void(TObject*)>;
 using TMouseEvent = TEvent<void(TObject*, TMouseButton, TShiftState, int, int)>;
 using TMouseMoveEvent = TEvent<void(TObject*, TShiftState, int, int)>;
 using TKeyEvent = TEvent<void(TObject*, uint16_t&, TShiftState)>;
+
+}  // namespace panelkit

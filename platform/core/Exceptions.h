@@ -2,6 +2,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace panelkit {
+
 // Runtime failures carry a message meant for the user; the application's
 // exception handler shows it in a message box.
 class Exception : public std::runtime_error {
@@ -39,3 +41,5 @@ class ENoDisplay : public Exception {
 public:
     using Exception::Exception;
 };
+
+}  // namespace panelkit

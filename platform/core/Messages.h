@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace panelkit {
+
 // A message as the controls' dispatch sees it: an id, two parameters and a
 // result. Perform delivers one synchronously.
 struct TMessage {
@@ -64,3 +66,5 @@ constexpr uint16_t VK_UP = 0x26;
 constexpr uint16_t VK_RIGHT = 0x27;
 constexpr uint16_t VK_DOWN = 0x28;
 constexpr uint16_t VK_F4 = 0x73;
+
+}  // namespace panelkit

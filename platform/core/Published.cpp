@@ -1,8 +1,10 @@
-#include "core/Published.h"
+#include <panelkit/core/Published.h>
 
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+
+namespace panelkit {
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -136,3 +138,5 @@ const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
     }
     return nullptr;
 }
+
+}  // namespace panelkit

@@ -14,8 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "core/Events.h"
-#include "core/Types.h"
+#include <panelkit/core/Events.h>
+#include <panelkit/core/Types.h>
+
+namespace panelkit {
 
 // Published properties: each class declares its stored settings once, in a
 // table beside the class. The description reader, the writer and the tests
@@ -422,3 +424,5 @@ private:
         return p;
     }
 };
+
+}  // namespace panelkit

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace panelkit {
+
 // Plain geometry records. Right and Bottom are exclusive, as the components'
 // arithmetic expects.
 // Geometry wraps around in 32 bits instead of trapping: components do plain
@@ -112,3 +114,5 @@ enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 using TAnchors = uint8_t;
 enum : TAnchors { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+}  // namespace panelkit

@@ -1,11 +1,13 @@
-#include "graphics/Bitmap.h"
+#include <panelkit/graphics/Bitmap.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
 
-#include "core/Exceptions.h"
+#include <panelkit/core/Exceptions.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -257,3 +259,5 @@ void TBitmap::LoadFromMemory(const unsigned char* data, std::size_t size) {
 }
 
 void TBitmap::Reattach() { FCanvas.Attach(&FSurface, Point(0, 0), Rect(0, 0, FSurface.Width, FSurface.Height)); }
+
+}  // namespace panelkit

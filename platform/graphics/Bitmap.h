@@ -2,10 +2,12 @@
 #include <cstddef>
 #include <string>
 
-#include "core/Events.h"
-#include "graphics/Canvas.h"
-#include "graphics/Resources.h"
-#include "graphics/Surface.h"
+#include <panelkit/core/Events.h>
+#include <panelkit/graphics/Canvas.h>
+#include <panelkit/graphics/Resources.h>
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 // A device-independent bitmap held as a 32-bit surface, with a canvas on it.
 class TBitmap : public TObject {
@@ -40,3 +42,5 @@ private:
     Surface FSurface;
     TCanvas FCanvas;
 };
+
+}  // namespace panelkit

@@ -1,8 +1,10 @@
-#include "graphics/Canvas.h"
+#include <panelkit/graphics/Canvas.h>
 
 #include <algorithm>
 
-#include "graphics/FontEngine.h"
+#include <panelkit/graphics/FontEngine.h>
+
+namespace panelkit {
 
 void TCanvas::Attach(Surface* surface, TPoint origin, const TRect& clip) {
     FSurface = surface;
@@ -145,3 +147,5 @@ void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, 
         ++i;
     }
 }
+
+}  // namespace panelkit

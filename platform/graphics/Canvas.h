@@ -2,10 +2,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/Types.h"
-#include "graphics/Color.h"
-#include "graphics/Font.h"
-#include "graphics/Surface.h"
+#include <panelkit/core/Types.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/graphics/Font.h>
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
@@ -115,3 +117,5 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // left as it is when the brush is clear (filled with the brush otherwise).
 // length -1 means up to the terminating zero. Returns the height of the text.
 int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);
+
+}  // namespace panelkit

@@ -1,6 +1,8 @@
-#include "graphics/Color.h"
+#include <panelkit/graphics/Color.h>
 
 #include <cstring>
+
+namespace panelkit {
 
 namespace {
 
@@ -73,3 +75,5 @@ bool IdentToColor(const char* ident, TColor& out) {
         }
     return false;
 }
+
+}  // namespace panelkit

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace panelkit {
+
 // 0x00BBGGRR for RGB values; system colours have the top byte 0xFF and the
 // system colour index in the low byte, resolved through one palette.
 using TColor = int32_t;
@@ -66,3 +68,5 @@ TColor PixelToColor(uint32_t px);
 // the colour has no name.
 const char* ColorToIdent(TColor c);
 bool IdentToColor(const char* ident, TColor& out);
+
+}  // namespace panelkit

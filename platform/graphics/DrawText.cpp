@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstring>
 
-#include "graphics/Canvas.h"
-#include "graphics/FontEngine.h"
+#include <panelkit/graphics/Canvas.h>
+#include <panelkit/graphics/FontEngine.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -219,3 +221,5 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
     }
     return SaturateInt(height);
 }
+
+}  // namespace panelkit

@@ -1,8 +1,10 @@
-#include "graphics/Font.h"
+#include <panelkit/graphics/Font.h>
 
-#include "graphics/FontEngine.h"
+#include <panelkit/graphics/FontEngine.h>
 
-#include "core/Published.h"
+#include <panelkit/core/Published.h>
+
+namespace panelkit {
 
 TFont::TFont() = default;
 
@@ -115,3 +117,5 @@ const TClassInfo& TFont::StaticClassInfo() {
                                      .SetOf("Style", &TFont::Style, &TFont::SetStyle, kFontStylesType));
     return info;
 }
+
+}  // namespace panelkit

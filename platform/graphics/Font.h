@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "core/Events.h"
-#include "graphics/Color.h"
+#include <panelkit/core/Events.h>
+#include <panelkit/graphics/Color.h>
+
+namespace panelkit {
 
 using TFontStyles = uint8_t;
 enum : TFontStyles { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -68,3 +70,5 @@ private:
     int FPixelsPerInch = 96;
     mutable const FontFace* FFace = nullptr;
 };
+
+}  // namespace panelkit

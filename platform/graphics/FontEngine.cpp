@@ -1,7 +1,7 @@
 // FreeType renders, fontconfig finds the files. Faces and glyphs are cached
 // for the life of the process so that painting never loads or allocates once
 // the glyphs it needs have been seen.
-#include "graphics/FontEngine.h"
+#include <panelkit/graphics/FontEngine.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -18,7 +18,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/Exceptions.h"
+#include <panelkit/core/Exceptions.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -420,3 +422,5 @@ const FontFace& ResolveFontFace(const std::string& name, int height, TFontStyles
     (void)pixelsPerInch;
     return Engine::Instance().Resolve(name, height, style);
 }
+
+}  // namespace panelkit

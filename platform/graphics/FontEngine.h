@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/Types.h"
-#include "graphics/Font.h"
-#include "graphics/Surface.h"
+#include <panelkit/core/Types.h>
+#include <panelkit/graphics/Font.h>
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 // A resolved, rendered font face at one pixel size and style. Faces live in
 // a process-wide cache and are never freed while the program runs, so
@@ -42,3 +44,5 @@ public:
 // fontconfig) to a face. Throws Exception when no font at all can be found.
 const FontFace& ResolveFontFace(const std::string& name, int height, TFontStyles style,
                                 int pixelsPerInch);
+
+}  // namespace panelkit

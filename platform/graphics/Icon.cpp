@@ -1,11 +1,13 @@
-#include "graphics/Icon.h"
+#include <panelkit/graphics/Icon.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "graphics/Resources.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Resources.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -188,3 +190,5 @@ Surface LoadIconResource(const std::string& name) {
     const ResourceData res = FindResource(name);
     return ReadIcon(res.Data, res.Size);
 }
+
+}  // namespace panelkit

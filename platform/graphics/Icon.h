@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <string>
 
-#include "graphics/Surface.h"
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 // Icons (.ico files): a directory of images, each a DIB of twice its height
 // (the colour image, then a one-bit transparency mask) or a PNG.
@@ -16,3 +18,5 @@ Surface ReadIcon(const unsigned char* data, std::size_t size);
 
 // The icon resource `name` (see Resources.h); EResNotFound when missing.
 Surface LoadIconResource(const std::string& name);
+
+}  // namespace panelkit

@@ -1,10 +1,12 @@
-#include "graphics/ImageList.h"
+#include <panelkit/graphics/ImageList.h>
 
 #include <algorithm>
 
-#include "core/Exceptions.h"
-#include "core/Published.h"
-#include "graphics/Bitmap.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/graphics/Bitmap.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -206,3 +208,5 @@ const TClassInfo& TImageList::StaticClassInfo() {
             .StoredIf([](const TImageList& l) { return l.Count() > 0; }));
     return info;
 }
+
+}  // namespace panelkit

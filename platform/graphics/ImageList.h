@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Component.h"
-#include "graphics/Canvas.h"
-#include "graphics/Surface.h"
+#include <panelkit/core/Component.h>
+#include <panelkit/graphics/Canvas.h>
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 class TBitmap;
 
@@ -61,3 +63,5 @@ private:
     int FAllocBy = 4;
     std::vector<Image> FImages;
 };
+
+}  // namespace panelkit

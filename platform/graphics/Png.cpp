@@ -1,4 +1,4 @@
-#include "graphics/Png.h"
+#include <panelkit/graphics/Png.h>
 
 #include <png.h>
 
@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "graphics/Bitmap.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Bitmap.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -69,3 +71,5 @@ Surface ReadPng(const std::string& path) {
     if (!png_image_finish_read(&g.Image, nullptr, s.Pixels.data(), 0, nullptr)) Fail("read", path, g.Image.message);
     return s;
 }
+
+}  // namespace panelkit

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
-#include "graphics/Surface.h"
+#include <panelkit/graphics/Surface.h>
+
+namespace panelkit {
 
 // PNG files for screenshots, icons and test images. Failures raise Exception
 // naming the file and the reason.
@@ -11,3 +13,5 @@
 // so an icon keeps its transparency.
 void WritePng(const Surface& surface, const std::string& path);
 Surface ReadPng(const std::string& path);
+
+}  // namespace panelkit

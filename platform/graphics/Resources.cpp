@@ -1,8 +1,10 @@
-#include "graphics/Resources.h"
+#include <panelkit/graphics/Resources.h>
 
 #include <map>
 
-#include "core/Exceptions.h"
+#include <panelkit/core/Exceptions.h>
+
+namespace panelkit {
 
 namespace {
 std::map<std::string, ResourceData>& Table() {
@@ -22,3 +24,5 @@ ResourceData FindResource(const std::string& name) {
     if (it == Table().end()) throw EResNotFound("Resource " + name + " not found");
     return it->second;
 }
+
+}  // namespace panelkit

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <string>
 
+namespace panelkit {
+
 // Named binary resources compiled into the program (see
 // cmake/EmbedResources.cmake).
 struct ResourceData {
@@ -17,3 +19,5 @@ ResourceData FindResource(const std::string& name);
 // Stand-in for the module handle that resource loaders take.
 using HINSTANCE = void*;
 constexpr HINSTANCE HInstance = nullptr;
+
+}  // namespace panelkit

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace panelkit {
+
 // A 32-bit pixel buffer (0xAARRGGBB, alpha 0xFF) that windows, bitmaps and
 // image lists draw into. The backends present it as it is.
 struct Surface {
@@ -21,3 +23,5 @@ struct Surface {
     uint32_t At(int x, int y) const { return Row(y)[x]; }
     bool InBounds(int x, int y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 };
+
+}  // namespace panelkit

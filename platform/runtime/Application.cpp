@@ -1,10 +1,12 @@
-#include "runtime/Application.h"
+#include <panelkit/runtime/Application.h>
 
 #include <algorithm>
 
-#include "controls/Form.h"
-#include "runtime/Screen.h"
-#include "runtime/Timer.h"
+#include <panelkit/controls/Form.h>
+#include <panelkit/runtime/Screen.h>
+#include <panelkit/runtime/Timer.h>
+
+namespace panelkit {
 
 TApplication* Application = nullptr;
 
@@ -361,3 +363,5 @@ void TApplication::CursorChanged() {
     FCursorSet = true;
     FBackend->SetCursor(c);
 }
+
+}  // namespace panelkit

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/Backend.h"
-#include "core/Component.h"
-#include "core/Events.h"
+#include <panelkit/backend/Backend.h>
+#include <panelkit/core/Component.h>
+#include <panelkit/core/Events.h>
+
+namespace panelkit {
 
 class TControl;
 class TForm;
@@ -114,3 +116,5 @@ private:
 };
 
 extern TApplication* Application;
+
+}  // namespace panelkit

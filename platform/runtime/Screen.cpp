@@ -1,6 +1,8 @@
-#include "runtime/Screen.h"
+#include <panelkit/runtime/Screen.h>
 
-#include "runtime/Application.h"
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 namespace {
 TScreen gScreen;
@@ -18,3 +20,5 @@ bool GetCursorPos(TPoint* p) {
     *p = Application ? Application->Backend().CursorPos() : TPoint{};
     return true;
 }
+
+}  // namespace panelkit

@@ -1,5 +1,7 @@
 #pragma once
-#include "core/Types.h"
+#include <panelkit/core/Types.h>
+
+namespace panelkit {
 
 // The global screen: one cursor that, when not crDefault, overrides the
 // cursor of whatever control is under the pointer.
@@ -16,3 +18,5 @@ extern TScreen* Screen;
 
 // The pointer position in screen coordinates.
 bool GetCursorPos(TPoint* p);
+
+}  // namespace panelkit

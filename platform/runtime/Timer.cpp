@@ -1,7 +1,9 @@
-#include "runtime/Timer.h"
+#include <panelkit/runtime/Timer.h>
 
-#include "core/Published.h"
-#include "runtime/Application.h"
+#include <panelkit/core/Published.h>
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
@@ -48,3 +50,5 @@ const TClassInfo& TTimer::StaticClassInfo() {
                                      .Event("OnTimer", &TTimer::OnTimer, &TTimer::SetOnTimer));
     return info;
 }
+
+}  // namespace panelkit

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "core/Component.h"
-#include "core/Events.h"
+#include <panelkit/core/Component.h>
+#include <panelkit/core/Events.h>
+
+namespace panelkit {
 
 // A window-message timer: ticks every Interval ms while Enabled, as
 // low-priority messages of the application's loop. Interval 0 never ticks.
@@ -32,3 +34,5 @@ private:
     TNotifyEvent FOnTimer;
     bool FRegistered = false;
 };
+
+}  // namespace panelkit

@@ -1,11 +1,16 @@
-#include "streaming/ClassRegistry.h"
+#include <panelkit/streaming/ClassRegistry.h>
 
 #include <deque>
 
-#include "controls/Form.h"
-#include "controls/Panel.h"
-#include "graphics/ImageList.h"
-#include "runtime/Timer.h"
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/graphics/ImageList.h>
+#include <panelkit/runtime/Timer.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -17,10 +22,15 @@ std::deque<TRegisteredClass>& Classes() {
             d.push_back(TRegisteredClass{name, &T::StaticClassInfo,
                                          [](TComponent* owner) -> TComponent* { return new T(owner); }});
         };
+        // Every class of the platform layer a description may name; the
+        // components register theirs in components/Registration.cpp.
         add("TPanel", static_cast<TPanel*>(nullptr));
         add("TForm", static_cast<TForm*>(nullptr));
         add("TImageList", static_cast<TImageList*>(nullptr));
         add("TTimer", static_cast<TTimer*>(nullptr));
+        add("TButton", static_cast<TButton*>(nullptr));
+        add("TLabel", static_cast<TLabel*>(nullptr));
+        add("TComboBox", static_cast<TComboBox*>(nullptr));
         return d;
     }();
     return classes;
@@ -43,3 +53,5 @@ const TRegisteredClass* FindClass(std::string_view name) {
         if (SameText(c.Name, name)) return &c;
     return nullptr;
 }
+
+}  // namespace panelkit

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/Published.h"
+#include <panelkit/core/Published.h>
+
+namespace panelkit {
 
 class TComponent;
 
@@ -28,3 +30,5 @@ bool RegisterClass(const char* name) {
                                           }});
     return true;
 }
+
+}  // namespace panelkit

@@ -1,17 +1,19 @@
-#include "streaming/Reader.h"
+#include <panelkit/streaming/Reader.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "controls/WinControl.h"
-#include "core/Component.h"
-#include "core/Exceptions.h"
-#include "core/Published.h"
-#include "graphics/Color.h"
-#include "graphics/Resources.h"
-#include "streaming/ClassRegistry.h"
+#include <panelkit/controls/WinControl.h>
+#include <panelkit/core/Component.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/graphics/Resources.h>
+#include <panelkit/streaming/ClassRegistry.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -738,3 +740,5 @@ void ReadComponentRes(const std::string& resourceName, TComponent* root) {
     const ResourceData res = FindResource(resourceName);
     ReadComponent(std::string_view(reinterpret_cast<const char*>(res.Data), res.Size), root);
 }
+
+}  // namespace panelkit

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace panelkit {
+
 class TComponent;
 
 // Objects and property blocks nest at most this deep in a description.
@@ -19,3 +21,5 @@ void ReadComponent(std::string_view text, TComponent* root);
 
 // The same from an embedded resource (such as "TFORM1").
 void ReadComponentRes(const std::string& resourceName, TComponent* root);
+
+}  // namespace panelkit

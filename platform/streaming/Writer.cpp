@@ -1,13 +1,15 @@
-#include "streaming/Writer.h"
+#include <panelkit/streaming/Writer.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "controls/WinControl.h"
-#include "core/Component.h"
-#include "core/Exceptions.h"
-#include "core/Published.h"
-#include "graphics/Color.h"
+#include <panelkit/controls/WinControl.h>
+#include <panelkit/core/Component.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/graphics/Color.h>
+
+namespace panelkit {
 
 namespace {
 
@@ -221,3 +223,5 @@ std::string WriteComponent(const TComponent* root) {
     if (!root) throw Exception("no component to write");
     return Writer(root).Write();
 }
+
+}  // namespace panelkit

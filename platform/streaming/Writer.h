@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace panelkit {
+
 class TComponent;
 
 // Writes `root` and the components it owns as a stored form description
@@ -8,3 +10,5 @@ class TComponent;
 // components at the root's level. Reading the text back into a new root of
 // the same class gives the same tree and values.
 std::string WriteComponent(const TComponent* root);
+
+}  // namespace panelkit

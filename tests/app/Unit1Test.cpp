@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Unit1.h"
-#include "backend/HeadlessBackend.h"
-#include "runtime/Application.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include <vector>
 
-#include "SPanel.h"
+#include <panelkit/components/SPanel.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

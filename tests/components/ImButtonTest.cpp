@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ImButton.h"
+#include <panelkit/components/ImButton.h>
 #include "support/Fixture.h"
 #include "support/TestImages.h"
+
+using namespace panelkit;
 
 namespace {
 constexpr TColor kFontColor = RGB(10, 20, 30);

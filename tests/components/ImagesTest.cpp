@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Images.h"
-#include "controls/Panel.h"
+#include <panelkit/components/Images.h>
+#include <panelkit/controls/Panel.h>
 #include "support/Fixture.h"
 #include "support/TestImages.h"
+
+using namespace panelkit;
 
 namespace {
 

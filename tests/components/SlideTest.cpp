@@ -1,8 +1,10 @@
 #include <vector>
 
-#include "SPanel.h"
-#include "runtime/Timer.h"
+#include <panelkit/components/SPanel.h>
+#include <panelkit/runtime/Timer.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

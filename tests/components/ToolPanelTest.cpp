@@ -1,11 +1,13 @@
 #include <set>
 #include <utility>
 
-#include "ToolPanel.h"
-#include "graphics/Bitmap.h"
-#include "graphics/ImageList.h"
-#include "runtime/Timer.h"
+#include <panelkit/components/ToolPanel.h>
+#include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/ImageList.h>
+#include <panelkit/runtime/Timer.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

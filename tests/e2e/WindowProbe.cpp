@@ -5,13 +5,15 @@
 #include <exception>
 #include <memory>
 
-#include "backend/SdlBackend.h"
-#include "controls/Form.h"
-#include "controls/Panel.h"
-#include "graphics/Color.h"
-#include "graphics/Icon.h"
-#include "graphics/Resources.h"
-#include "runtime/Application.h"
+#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/graphics/Icon.h>
+#include <panelkit/graphics/Resources.h>
+#include <panelkit/runtime/Application.h>
+
+using namespace panelkit;
 
 namespace {
 

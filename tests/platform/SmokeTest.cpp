@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
-#include "controls/Panel.h"
+#include <panelkit/controls/Panel.h>
+
+using namespace panelkit;
 
 TEST_F(HeadlessTest, PanelPaintsItsColour) {
     auto* p = new TPanel(Form);

@@ -5,8 +5,10 @@
 #include <climits>
 #include <functional>
 
-#include "backend/HeadlessBackend.h"
+#include <panelkit/backend/HeadlessBackend.h>
 #include "support/DemoLikeForm.h"
+
+using namespace panelkit;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "support/InputFuzzStep.h"
 
+using namespace panelkit;
+
 namespace {
 
 class InputFuzzTest : public ::testing::TestWithParam<uint32_t> {};

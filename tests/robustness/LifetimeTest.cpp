@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 
-#include "backend/HeadlessBackend.h"
-#include "core/Messages.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/core/Messages.h>
+#include <panelkit/runtime/Timer.h>
 #include "support/DemoLikeForm.h"
+
+using namespace panelkit;
 
 namespace {
 

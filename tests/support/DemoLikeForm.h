@@ -7,14 +7,16 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ToolPanel.h"
-#include "controls/Button.h"
-#include "controls/ComboBox.h"
-#include "controls/Form.h"
-#include "controls/Label.h"
-#include "controls/Panel.h"
-#include "graphics/ImageList.h"
-#include "runtime/Application.h"
+#include <panelkit/components/ToolPanel.h>
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/graphics/ImageList.h>
+#include <panelkit/runtime/Application.h>
+
+using namespace panelkit;
 
 struct DemoLikeForm {
     // Client origin on the screen; the form's outer bounds follow from it.

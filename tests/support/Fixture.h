@@ -3,10 +3,12 @@
 
 #include <memory>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/Form.h"
-#include "runtime/Application.h"
-#include "runtime/Screen.h"
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Screen.h>
+
+using namespace panelkit;
 
 // A headless application with one shown form whose client area lies at
 // screen (100, 50). Tests script input in client coordinates of the form.

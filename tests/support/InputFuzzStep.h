@@ -11,9 +11,11 @@
 #include <typeinfo>
 
 #include "DemoLikeForm.h"
-#include "backend/HeadlessBackend.h"
-#include "core/Exceptions.h"
-#include "core/Messages.h"
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Messages.h>
+
+using namespace panelkit;
 
 class InputFuzzRig {
 public:

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/Color.h"
-#include "graphics/ImageList.h"
+#include <panelkit/graphics/Color.h>
+#include <panelkit/graphics/ImageList.h>
+
+using namespace panelkit;
 
 // Image i of a test list is a solid block of kImageColors[i].
 inline constexpr TColor kImageColors[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(200, 200, 0)};

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "backend/SdlBackend.h"
-#include "controls/Form.h"
-#include "controls/Panel.h"
-#include "core/Exceptions.h"
-#include "core/Messages.h"
-#include "graphics/Color.h"
-#include "runtime/Application.h"
-#include "runtime/Timer.h"
+#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Messages.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 
-#include "controls/Button.h"
+#include <panelkit/controls/Button.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/Button.h"
-#include "controls/ComboBox.h"
-#include "controls/Panel.h"
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Panel.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

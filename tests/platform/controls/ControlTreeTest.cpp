@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/GraphicControl.h"
-#include "core/Exceptions.h"
-#include "controls/Panel.h"
+#include <panelkit/controls/GraphicControl.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/controls/Panel.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

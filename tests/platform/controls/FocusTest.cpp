@@ -1,11 +1,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/Button.h"
-#include "controls/ComboBox.h"
-#include "controls/Label.h"
-#include "controls/Panel.h"
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/Panel.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

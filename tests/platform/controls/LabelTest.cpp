@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <string>
 
-#include "controls/Label.h"
-#include "controls/Panel.h"
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/Panel.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

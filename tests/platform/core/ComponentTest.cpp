@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/Checked.h"
-#include "core/Component.h"
+#include <panelkit/core/Checked.h>
+#include <panelkit/core/Component.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Resources.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/Resources.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/Canvas.h"
+#include <panelkit/graphics/Canvas.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "graphics/Canvas.h"
-#include "graphics/FontEngine.h"
+#include <panelkit/graphics/Canvas.h>
+#include <panelkit/graphics/FontEngine.h>
+
+using namespace panelkit;
 
 namespace {
 

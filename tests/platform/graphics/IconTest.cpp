@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "graphics/Icon.h"
-#include "graphics/Resources.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Icon.h>
+#include <panelkit/graphics/Resources.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "graphics/Bitmap.h"
-#include "graphics/ImageList.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/ImageList.h>
+
+using namespace panelkit;
 
 namespace {
 

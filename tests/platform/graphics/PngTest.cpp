@@ -4,8 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/Exceptions.h"
-#include "graphics/Png.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/Png.h>
+
+using namespace panelkit;
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Exceptions.h"
-#include "runtime/Timer.h"
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/runtime/Timer.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "ImButton.h"
-#include "Images.h"
-#include "SPanel.h"
+#include <panelkit/components/ImButton.h>
+#include <panelkit/components/Images.h>
+#include <panelkit/components/SPanel.h>
 #include "StreamingSupport.h"
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

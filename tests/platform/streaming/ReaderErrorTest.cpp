@@ -4,6 +4,8 @@
 #include "StreamingSupport.h"
 #include "support/Fixture.h"
 
+using namespace panelkit;
+
 namespace {
 
 struct BadInput {

@@ -1,6 +1,8 @@
 #include "StreamingSupport.h"
-#include "graphics/Resources.h"
+#include <panelkit/graphics/Resources.h>
 #include "support/Fixture.h"
+
+using namespace panelkit;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "StreamingSupport.h"
 #include "support/Fixture.h"
 
+using namespace panelkit;
+
 namespace {
 
 class StreamingRoundTrip : public HeadlessTest {

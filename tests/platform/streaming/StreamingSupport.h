@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "controls/Form.h"
-#include "controls/Panel.h"
-#include "core/Exceptions.h"
-#include "core/Published.h"
-#include "graphics/ImageList.h"
-#include "runtime/Timer.h"
-#include "streaming/ClassRegistry.h"
-#include "streaming/Reader.h"
-#include "streaming/Writer.h"
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Published.h>
+#include <panelkit/graphics/ImageList.h>
+#include <panelkit/runtime/Timer.h>
+#include <panelkit/streaming/ClassRegistry.h>
+#include <panelkit/streaming/Reader.h>
+#include <panelkit/streaming/Writer.h>
+
+using namespace panelkit;
 
 // A root class as an application declares one: published fields that the
 // reader fills and published methods that events bind to.

@@ -1,0 +1,38 @@
+# One build target per layer. Each layer is an OBJECT library that links only
+# the layers below it; the libraries users link (PanelKit::PanelKit and
+# PanelKit::SDL) are built from those objects.
+#
+#   panelkit_add_layer(<layer> SOURCES ... [DEPENDS <lower layers>] [PRIVATE_LIBS ...])
+function(panelkit_add_layer layer)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;PRIVATE_LIBS" ${ARGN})
+  set(t panelkit_${layer})
+  add_library(${t} OBJECT ${A_SOURCES})
+  target_compile_features(${t} PUBLIC cxx_std_20)
+  target_compile_options(${t} PRIVATE ${PANELKIT_WARNINGS})
+  target_include_directories(${t} PUBLIC "$<BUILD_INTERFACE:${PANELKIT_INCLUDE_DIR}>")
+  if(BUILD_SHARED_LIBS)
+    set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  foreach(d IN LISTS A_DEPENDS)
+    target_link_libraries(${t} PUBLIC panelkit_${d})
+  endforeach()
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${t} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PANELKIT_LAYER_TARGETS ${t})
+endfunction()
+
+# Gives a library built from layers its public face: the include root, the
+# language level and the name consumers see.
+function(panelkit_finish_library target export_name output_name)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_include_directories(${target} PUBLIC
+    "$<BUILD_INTERFACE:${PANELKIT_INCLUDE_DIR}>"
+    "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+  set_target_properties(${target} PROPERTIES
+    EXPORT_NAME ${export_name}
+    OUTPUT_NAME ${output_name}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  add_library(PanelKit::${export_name} ALIAS ${target})
+endfunction()
