@@ -1,17 +1,25 @@
-// Renders the demo form headless through a scripted sequence and writes each
-// frame as a PNG: a way to see the application without a display, and the
-// source of the README's pictures.
-//
-//   panel_snapshot [output-directory]     (default: snapshots)
+// Renders forms headless to PNG files: the demo form through a scripted
+// sequence (a way to see the application without a display, and the source
+// of the README's pictures), or any stored description a user gives it, so
+// that programs can keep pictures of their own forms in their tests.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/graphics/Png.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Timer.h>
+#include <panelkit/streaming/ClassRegistry.h>
+#include <panelkit/streaming/Reader.h>
 
 using namespace panelkit;
 
@@ -61,14 +69,163 @@ private:
     std::filesystem::path Dir;
 };
 
+constexpr const char kUsage[] =
+    "usage: panel_snapshot [--dpi N] [OUTPUT-DIRECTORY]\n"
+    "       panel_snapshot --form FILE.form --out PICTURE.png [--dpi N]\n"
+    "       panel_snapshot --help | --version\n";
+
+constexpr const char kHelp[] =
+    "Renders forms headless to PNG files.\n"
+    "\n"
+    "Without --form, runs the demo form through a scripted sequence (start, hover,\n"
+    "press, every frame of a roll-up, each slide direction, a disabled caption bar)\n"
+    "and writes one picture per step into OUTPUT-DIRECTORY (default: snapshots).\n"
+    "\n"
+    "  --form FILE   render the stored form description FILE (its root must be a\n"
+    "                form class: TForm, or TForm1 for the demo's own) as shown\n"
+    "  --out FILE    the PNG file to write for --form\n"
+    "  --dpi N       the desktop's resolution, 24 to 960 (default 96); forms read\n"
+    "                from a description scale to it\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a form cannot be read or a picture cannot\n"
+    "be written, 2 for a wrong command line.\n";
+
+struct Options {
+    std::optional<std::string> Form, Out, Dir;
+    int Dpi = 96;
+};
+
+[[noreturn]] void UsageError(const std::string& what) {
+    std::fprintf(stderr, "panel_snapshot: %s\n%s", what.c_str(), kUsage);
+    std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string_view name) -> std::string {
+            if (i + 1 >= argc) UsageError(std::string(name) + " needs a value");
+            return argv[++i];
+        };
+        if (!optionsEnd && a == "--help") {
+            std::fputs(kUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        } else if (!optionsEnd && a == "--version") {
+            std::printf("panel_snapshot %s\n", PANELKIT_SNAPSHOT_VERSION);
+            std::exit(0);
+        } else if (!optionsEnd && a == "--form") {
+            o.Form = value(a);
+        } else if (!optionsEnd && a == "--out") {
+            o.Out = value(a);
+        } else if (!optionsEnd && a == "--dpi") {
+            const std::string v = value(a);
+            char* end = nullptr;
+            errno = 0;
+            const long dpi = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || errno || dpi < 24 || dpi > 960)
+                UsageError("--dpi takes a whole number from 24 to 960, not '" + v + "'");
+            o.Dpi = static_cast<int>(dpi);
+        } else if (!optionsEnd && a == "--") {
+            optionsEnd = true;
+        } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
+            UsageError("unknown option '" + std::string(a) + "'");
+        } else if (!o.Dir) {
+            o.Dir = std::string(a);
+        } else {
+            UsageError("unexpected argument '" + std::string(a) + "'");
+        }
+    }
+    if (o.Form && !o.Out) UsageError("--form needs --out");
+    if (o.Out && !o.Form) UsageError("--out needs --form");
+    if (o.Form && o.Dir) UsageError("unexpected argument '" + *o.Dir + "' with --form");
+    return o;
+}
+
+// The root class a description names ("object Name : Class"), or an empty
+// string when its start cannot be made out; the reader then says what is
+// wrong, with the line.
+std::string RootClass(const std::string& text) {
+    std::istringstream in(text);
+    std::string word, name, colon, cls;
+    while (in >> word) {
+        if (word.rfind("//", 0) == 0) {
+            std::getline(in, word);
+            continue;
+        }
+        break;
+    }
+    if (word != "object" && word != "inherited") return {};
+    if (!(in >> name)) return {};
+    // "Name:" and "Name : Class" both occur.
+    if (name.size() > 1 && name.back() == ':') {
+        in >> cls;
+    } else if (in >> colon) {
+        if (colon == ":") in >> cls;
+        else if (colon.size() > 1 && colon[0] == ':') cls = colon.substr(1);
+    }
+    while (!cls.empty() && (cls.back() == '{')) cls.pop_back();
+    return cls;
+}
+
+int RenderForm(const Options& o) {
+    std::ifstream in(*o.Form, std::ios::binary);
+    if (!in) throw Exception("cannot open " + *o.Form + ": " + std::strerror(errno));
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    const std::string text = buf.str();
+
+    auto backend = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& b = *backend;
+    b.SetDpi(o.Dpi);
+    TApplication app(std::move(backend));
+    app.Initialize();
+    RegisterDemoClasses();
+
+    std::string cls = RootClass(text);
+    const TRegisteredClass* reg = FindClass(cls.empty() ? "TForm" : cls);
+    if (!reg) reg = FindClass("TForm");  // the reader names the unknown class
+    TComponent* root = reg->Create(&app);
+    auto* form = dynamic_cast<TForm*>(root);
+    if (!form) {
+        delete root;
+        throw Exception(*o.Form + ": the description's root is a " + cls + ", not a form");
+    }
+    // A form class that reads its own description when created (the demo's)
+    // is rendered from that; any other from the file.
+    if (form->ComponentCount() == 0) {
+        try {
+            ReadComponent(text, form);
+        } catch (const EReadError& e) {
+            delete form;
+            throw Exception(*o.Form + ": " + e.what());
+        }
+    }
+    form->ShowForm();
+    app.ProcessMessages();
+    const auto* w = b.FindWindow(form->Window());
+    if (!w) throw Exception(*o.Form + ": the form has no window to render");
+    WritePng(w->Pixels, *o.Out);
+    std::printf("%s\n", o.Out->c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path dir = argc > 1 ? argv[1] : "snapshots";
+    const Options o = Parse(argc, argv);
     try {
+        if (o.Form) return RenderForm(o);
+        const std::filesystem::path dir = o.Dir.value_or("snapshots");
         std::filesystem::create_directories(dir);
         auto backend = std::make_unique<HeadlessBackend>();
         HeadlessBackend& b = *backend;
+        b.SetDpi(o.Dpi);
         TApplication app(std::move(backend));
         app.Initialize();
         app.CreateForm(Form1);

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "Unit1.h"
-#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/backend/SdlWindow.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/Icon.h>
 #include <panelkit/runtime/Application.h>
@@ -15,7 +15,7 @@ int main() {
     } catch (const ENoDisplay& e) {
         std::fprintf(stderr,
                      "%s\nThe demo needs a graphical display. Without one, the snapshot tool "
-                     "(build/default/app/panel_snapshot) renders the same form to PNG files.\n",
+                     "(panel_snapshot) renders the same form to PNG files.\n",
                      e.what());
         return 1;
     }

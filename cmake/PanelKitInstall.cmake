@@ -14,9 +14,10 @@ install(TARGETS ${targets} EXPORT PanelKitTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# Headers: every layer's, less the SDL backend's when it is not built.
+# Headers: every layer's. The SDL backend's class header is its own (it
+# names SDL types); programs get SdlWindow.h, and only when it is built.
 foreach(layer IN LISTS PANELKIT_LAYERS)
-  set(exclude "")
+  set(exclude PATTERN "SdlBackend.h" EXCLUDE)
   if(NOT TARGET panelkit_sdl)
     set(exclude PATTERN "Sdl*" EXCLUDE)
   endif()
@@ -53,6 +54,10 @@ else()
   set(PANELKIT_SDL_PC_REQUIRES_PRIVATE "")
   set(PANELKIT_SDL_PC_REQUIRES "panelkit sdl2 x11")
 endif()
+# Relative to the .pc file, so the package works wherever it is installed
+# (cmake --install --prefix).
+file(RELATIVE_PATH PANELKIT_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" PANELKIT_PC_TO_PREFIX "${PANELKIT_PC_TO_PREFIX}")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/panelkit.pc.in" "${PROJECT_BINARY_DIR}/panelkit.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/panelkit.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 if(TARGET panelkit_sdl)

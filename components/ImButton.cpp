@@ -184,9 +184,6 @@ void TImButton::Paint() {
     if (!Caption().empty()) DrawCaption(TextRect);
 }
 
-namespace {
-}  // namespace
-
 const TClassInfo& TImButton::StaticClassInfo() {
     // Only Color declares a default (clWindow, and it is stored only while
     // ParentColor is off); Font is written even while ParentFont is on.
@@ -195,7 +192,7 @@ const TClassInfo& TImButton::StaticClassInfo() {
                                      .Publish("Caption").NoDefault()
                                      .Publish("Color")
                                      .Enum("Alignment", &TImButton::Alignment, &TImButton::SetAlignment, AlignmentType)
-                                     .Bool("WordWrap", &TImButton::WordWrap, &TImButton::SetWordWrap)
+                                     .Boolean("WordWrap", &TImButton::WordWrap, &TImButton::SetWordWrap)
                                      .Enum("Layout", &TImButton::Layout, &TImButton::SetLayout, ButtonLayoutType)
                                      .Color("ColorHi", &TImButton::ColorHi, &TImButton::SetColorHi)
                                      .Color("ColorDis", &TImButton::ColorDis, &TImButton::SetColorDis)
@@ -203,7 +200,7 @@ const TClassInfo& TImButton::StaticClassInfo() {
                                      .Publish("Font").AlwaysStored()
                                      .Int("Offset", &TImButton::Offset, &TImButton::SetOffset)
                                      .Event("OnPaint", &TImButton::OnPaint)
-                                     .Bool("Visible", &TImButton::Visible, &TImButton::SetVisible));
+                                     .Boolean("Visible", &TImButton::Visible, &TImButton::SetVisible));
     return info;
 }
 

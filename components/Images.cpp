@@ -143,7 +143,7 @@ const TClassInfo& TImages::StaticClassInfo() {
                                      .Ref("Images", &TImages::Images, &TImages::SetImages)
                                      .Event("OnMouseLeave", &TImages::OnMouseLeave)
                                      .Event("OnMouseEnter", &TImages::OnMouseEnter)
-                                     .Bool("Transparent", &TImages::Transparent, &TImages::SetTransparent)
+                                     .Boolean("Transparent", &TImages::Transparent, &TImages::SetTransparent)
                                      .Enum("State", &TImages::State, nullptr, kImagesStateType)
                                      .Int("BorderWidth", &TImages::BorderWidth, &TImages::SetBorderWidth)
                                      .Range(0, INT32_MAX)

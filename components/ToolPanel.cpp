@@ -234,9 +234,6 @@ void TToolPanel::CMMouseLeave(TMessage& msg) {
     if (FAutoHide) Collapse();
 }
 
-namespace {
-}  // namespace
-
 const TClassInfo& TToolPanel::StaticClassInfo() {
     // No defaults: a stored tool panel carries every value. The glyph lists
     // are written only when they name a list of the form's.
@@ -247,7 +244,7 @@ const TClassInfo& TToolPanel::StaticClassInfo() {
             .Int("CapHeight", &TToolPanel::CapHeight, &TToolPanel::SetCapHeight)
             .Color("Color_Hi", &TToolPanel::Color_Hi, &TToolPanel::SetColor_Hi)
             .Color("Color_Border", &TToolPanel::Color_Border, &TToolPanel::SetColor_Border)
-            .Bool("AutoHide", &TToolPanel::AutoHide, &TToolPanel::SetAutoHide)
+            .Boolean("AutoHide", &TToolPanel::AutoHide, &TToolPanel::SetAutoHide)
             .Event("OnPaint", &TToolPanel::OnPaint));
     return info;
 }

@@ -5,7 +5,7 @@
 # server started here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh --dev
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset bench >/dev/null

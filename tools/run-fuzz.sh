@@ -4,7 +4,7 @@
 # kept in build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+[ -n "${PANEL_SKIP_SETUP:-}" ] || bash tools/setup.sh --dev
 jobs=$(nproc 2>/dev/null || echo 2)
 echo "== fuzz targets (short run) =="
 cmake --preset fuzz >/dev/null

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-# Sourced by the run scripts; safe to run on its own.
+#
+#   setup.sh          what building and running the demo needs
+#   setup.sh --dev    that and what the tests, benchmarks and fuzzers need
+#
+# Called by the run scripts; safe to run on its own.
 set -euo pipefail
 
+# Building the library and the demo, and running the demo.
 PANEL_PACKAGES=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
-  googletest libgtest-dev libbenchmark-dev
   fonts-liberation2
-  xvfb xdotool imagemagick x11-utils
+)
+# Tests, end-to-end tests, benchmarks and fuzzers.
+PANEL_DEV_PACKAGES=(
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick x11-utils python3
 )
 
+wanted=("${PANEL_PACKAGES[@]}")
+if [ "${1:-}" = "--dev" ]; then
+  wanted+=("${PANEL_DEV_PACKAGES[@]}")
+fi
+
 missing=()
-for p in "${PANEL_PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

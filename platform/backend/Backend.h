@@ -15,7 +15,7 @@ constexpr WindowId kNoWindow = 0;
 // coordinates.
 struct BackendEvent {
     enum Kind : uint8_t {
-        None,
+        NoEvent,
         MouseMove,
         MouseDown,
         MouseUp,
@@ -27,7 +27,7 @@ struct BackendEvent {
         Exposed,           // the window needs presenting again
         Quit,
     };
-    Kind Type = None;
+    Kind Type = NoEvent;
     WindowId Window = kNoWindow;
     int32_t X = 0;
     int32_t Y = 0;

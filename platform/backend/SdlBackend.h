@@ -10,9 +10,11 @@
 #include <signal.h>
 
 #include <panelkit/backend/Backend.h>
+#include <panelkit/backend/SdlWindow.h>
 
-// Kept opaque here: only SdlBackend.cpp (and the backend's own tests) see
-// SDL's headers.
+// The backend's own header, for its implementation and tests; programs use
+// SdlWindow.h. Kept opaque here: only SdlBackend.cpp (and the backend's own
+// tests) see SDL's headers.
 struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
@@ -97,7 +99,5 @@ private:
     bool FCursorHidden = false;
     bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
 };
-
-std::unique_ptr<IBackend> CreateSdlBackend();
 
 }  // namespace panelkit

@@ -116,9 +116,6 @@ void TButton::Paint() {
     }
 }
 
-namespace {
-}  // namespace
-
 const TClassInfo& TButton::StaticClassInfo() {
     static const TClassInfo info(TPublished<TButton>("TButton", &TWinControl::StaticClassInfo())
                                      .Publish("Anchors")

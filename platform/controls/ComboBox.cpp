@@ -22,7 +22,7 @@ TComboBox* DroppedCombo = nullptr;
 void DrawArrow(TCanvas* c, int cx, int top, bool down, TColor color) {
     for (int i = 0; i < 4; ++i) {
         const int y = down ? top + i : top + 3 - i;
-        c->FillSolid(Rect(cx - 3 + i, y, cx + 4 - i, y + 1), color);
+        c->FillSolidRect(Rect(cx - 3 + i, y, cx + 4 - i, y + 1), color);
     }
 }
 
@@ -35,7 +35,7 @@ void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled) 
         Frame3D(c, r, cl3DLight, cl3DDkShadow, 1);
         Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
     }
-    c->FillSolid(r, clBtnFace);
+    c->FillSolidRect(r, clBtnFace);
     const int shift = pushed ? 1 : 0;
     const int cx = outer.Left + (outer.Width() - 1) / 2 + shift;
     const int top = outer.Top + (outer.Height() - 4) / 2 + shift;
@@ -481,7 +481,7 @@ int TComboBox::ItemAt(TPoint p) const {
 // --- Painting ---------------------------------------------------------------
 
 void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
-    c->FillSolid(r, selected ? clHighlight : Enabled() ? Color() : clBtnFace);
+    c->FillSolidRect(r, selected ? clHighlight : Enabled() ? Color() : clBtnFace);
     if (index < 0 || index >= FItems.Count()) return;
     c->Font()->Assign(*Font());
     c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
@@ -498,7 +498,7 @@ void TComboBox::Paint() {
     if (r.IsEmpty()) return;
     const TRect button = Rect(std::max(r.Left, r.Right - kButtonWidth), r.Top, r.Right, r.Bottom);
     const TRect field = Rect(r.Left, r.Top, button.Left, r.Bottom);
-    c->FillSolid(field, Enabled() ? Color() : clBtnFace);
+    c->FillSolidRect(field, Enabled() ? Color() : clBtnFace);
     TRect item = field;
     InflateRect(item, -1, -1);
     if (!item.IsEmpty()) {
@@ -512,7 +512,7 @@ void TComboBox::Paint() {
 void TComboBox::PaintList(TCanvas* c) {
     TRect r = FList->ClientRect();
     Frame3D(c, r, clWindowText, clWindowText, 1);
-    c->FillSolid(r, Color());
+    c->FillSolidRect(r, Color());
     const TRect area = ItemsArea();
     for (int row = 0; row < FRows; ++row) {
         const int i = FTopIndex + row;
@@ -535,7 +535,7 @@ void TComboBox::PaintList(TCanvas* c) {
         TRect t = th;
         Frame3D(c, t, cl3DLight, cl3DDkShadow, 1);
         Frame3D(c, t, clBtnHighlight, clBtnShadow, 1);
-        c->FillSolid(t, clBtnFace);
+        c->FillSolidRect(t, clBtnFace);
     }
 }
 

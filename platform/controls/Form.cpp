@@ -204,7 +204,7 @@ const TClassInfo& TForm::StaticClassInfo() {
                                      .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
                                      .Range(1, INT32_MAX)
                                      .Int("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight)
-                                     .Bool("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
+                                     .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
                                      .Publish("OnClick")
                                      .Publish("OnResize")
                                      .Event("OnClose", &TForm::OnClose)

@@ -92,9 +92,6 @@ void TLabel::Paint() {
     DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
 }
 
-namespace {
-}  // namespace
-
 const TClassInfo& TLabel::StaticClassInfo() {
     static const TClassInfo info(TPublished<TLabel>("TLabel", &TControl::StaticClassInfo())
                                      .Publish("Align")
@@ -109,10 +106,10 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Publish("Font")
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
-                                     .Bool("Transparent", &TLabel::Transparent, &TLabel::SetTransparent)
+                                     .Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent)
                                      .Default(false)
                                      .Publish("Visible")
-                                     .Bool("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)
+                                     .Boolean("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)
                                      .Default(false)
                                      .Publish("OnClick")
                                      .Publish("OnMouseDown")

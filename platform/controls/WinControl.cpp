@@ -278,7 +278,7 @@ const TClassInfo& TWinControl::StaticClassInfo() {
     static const TClassInfo info(TPublished<TWinControl>("TWinControl", &TControl::StaticClassInfo())
                                      .Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)
                                      .Default(-1).Protected()
-                                     .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
+                                     .Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
                                      .Default(false).Protected()
                                      .Event("OnEnter", &TWinControl::OnEnter).Protected()
                                      .Event("OnExit", &TWinControl::OnExit).Protected()

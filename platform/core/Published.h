@@ -212,7 +212,7 @@ public:
         return *this;
     }
     template <class G, class S>
-    TPublished& Bool(const char* name, G get, S set) {
+    TPublished& Boolean(const char* name, G get, S set) {
         Add(Ordinal(name, TPropKind::Boolean, get, set));
         return *this;
     }

@@ -32,7 +32,7 @@ TRect TCanvas::IntersectClip(const TRect& r) {
     return old;
 }
 
-void TCanvas::FillSolid(const TRect& r, TColor c) {
+void TCanvas::FillSolidRect(const TRect& r, TColor c) {
     if (!FSurface) return;
     // Widen before offsetting so that huge rectangles cannot wrap around.
     const int64_t l = std::max<int64_t>(int64_t{r.Left} + FOrigin.x, FClip.Left);
@@ -49,7 +49,7 @@ void TCanvas::FillSolid(const TRect& r, TColor c) {
 
 void TCanvas::FillRect(const TRect& r) {
     if (FBrush.Style() == bsClear) return;
-    FillSolid(r, FBrush.Color());
+    FillSolidRect(r, FBrush.Color());
 }
 
 void TCanvas::LineTo(int x, int y) {
@@ -57,10 +57,10 @@ void TCanvas::LineTo(int x, int y) {
     const TPoint from = FPenPos;
     if (from.y == y) {
         const int a = std::min(from.x, x), b = std::max(from.x, x);
-        FillSolid(Rect(x < from.x ? a + 1 : a, y, x < from.x ? b + 1 : b, y + 1), FPen.Color());
+        FillSolidRect(Rect(x < from.x ? a + 1 : a, y, x < from.x ? b + 1 : b, y + 1), FPen.Color());
     } else if (from.x == x) {
         const int a = std::min(from.y, y), b = std::max(from.y, y);
-        FillSolid(Rect(x, y < from.y ? a + 1 : a, x + 1, y < from.y ? b + 1 : b), FPen.Color());
+        FillSolidRect(Rect(x, y < from.y ? a + 1 : a, x + 1, y < from.y ? b + 1 : b), FPen.Color());
     }
     FPenPos = Point(x, y);
 }
@@ -72,7 +72,7 @@ TColor TCanvas::Pixels(int x, int y) const {
     return PixelToColor(FSurface->At(static_cast<int>(sx), static_cast<int>(sy)));
 }
 
-void TCanvas::SetPixels(int x, int y, TColor c) { FillSolid(Rect(x, y, x + 1, y + 1), c); }
+void TCanvas::SetPixels(int x, int y, TColor c) { FillSolidRect(Rect(x, y, x + 1, y + 1), c); }
 
 int TCanvas::TextHeight(std::string_view text) {
     (void)text;
@@ -139,10 +139,10 @@ void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, 
             continue;
         }
         const int l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
-        canvas->FillSolid(Rect(l, t, r, t + 1), topColor);         // top edge
-        canvas->FillSolid(Rect(l, t, l + 1, b), topColor);         // left edge
-        canvas->FillSolid(Rect(r, t, r + 1, b + 1), bottomColor);  // right edge
-        canvas->FillSolid(Rect(l, b, r, b + 1), bottomColor);      // bottom edge
+        canvas->FillSolidRect(Rect(l, t, r, t + 1), topColor);         // top edge
+        canvas->FillSolidRect(Rect(l, t, l + 1, b), topColor);         // left edge
+        canvas->FillSolidRect(Rect(r, t, r + 1, b + 1), bottomColor);  // right edge
+        canvas->FillSolidRect(Rect(l, b, r, b + 1), bottomColor);      // bottom edge
         InflateRect(rect, -1, -1);
         ++i;
     }

@@ -69,7 +69,7 @@ public:
 
     void FillRect(const TRect& r);
     // Solid rectangle in an explicit colour, ignoring the brush.
-    void FillSolid(const TRect& r, TColor c);
+    void FillSolidRect(const TRect& r, TColor c);
     void MoveTo(int x, int y) { FPenPos = Point(x, y); }
     // Horizontal and vertical lines only, which is all the platform needs.
     void LineTo(int x, int y);

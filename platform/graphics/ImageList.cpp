@@ -1,10 +1,13 @@
 #include <panelkit/graphics/ImageList.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/Png.h>
 
 namespace panelkit {
 
@@ -50,8 +53,51 @@ void TImageList::Grow(std::size_t count) {
 
 int TImageList::AddMasked(TBitmap* image, TColor maskColor) {
     if (!image) throw EInvalidOperation("No bitmap to add to the image list");
-    const Surface& src = image->Pixels();
-    // clNone keeps every pixel; clDefault takes the bottom-left pixel's colour.
+    return AddStrips(image->Pixels(), maskColor, false);
+}
+
+int TImageList::AddFromFile(const std::string& path, TColor maskColor) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EInvalidGraphic(path + ": cannot open the file");
+    char sig[8] = {};
+    in.read(sig, sizeof sig);
+    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (in.gcount() == sizeof sig && std::memcmp(sig, kPng, sizeof kPng) == 0) {
+        in.close();
+        Surface s;
+        try {
+            s = ReadPng(path);
+        } catch (const EInvalidGraphic&) {
+            throw;
+        } catch (const Exception& e) {
+            throw EInvalidGraphic(e.what());
+        }
+        return AddStrips(s, maskColor, true);
+    }
+    if (in.gcount() >= 2 && sig[0] == 'B' && sig[1] == 'M') {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        // The bitmap reader's own limit, with room for headers and padding.
+        if (size < 0 || size > 4 * TBitmap::kMaxPixels + (1 << 20))
+            throw EInvalidGraphic(path + ": the file is too large for a bitmap");
+        std::vector<unsigned char> data(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(data.data()), size);
+        if (in.gcount() != size) throw EInvalidGraphic(path + ": cannot read the file");
+        TBitmap bmp;
+        try {
+            bmp.LoadFromMemory(data.data(), data.size());
+        } catch (const Exception& e) {
+            throw EInvalidGraphic(path + ": " + e.what());
+        }
+        return AddStrips(bmp.Pixels(), maskColor, false);
+    }
+    throw EInvalidGraphic(path + ": not a PNG or BMP file");
+}
+
+int TImageList::AddStrips(const Surface& src, TColor maskColor, bool useAlpha) {
+    // clNone keeps every pixel; clDefault takes the bottom-left pixel's
+    // colour. Only a PNG's alpha counts: a bitmap's pixels carry none.
     bool useMask = maskColor != clNone && src.Width > 0 && src.Height > 0;
     uint32_t key = 0;
     if (useMask) {
@@ -75,7 +121,7 @@ int TImageList::AddMasked(TBitmap* image, TColor maskColor) {
             uint8_t* m = img.Mask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
             for (int x = 0; x < w; ++x) {
                 d[x] = s[x] | 0xFF000000u;
-                m[x] = !(useMask && (s[x] & 0x00FFFFFFu) == key);
+                m[x] = (!useAlpha || (s[x] >> 24) >= 0x80) && !(useMask && (s[x] & 0x00FFFFFFu) == key);
             }
         }
         FImages.push_back(std::move(img));

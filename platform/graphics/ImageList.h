@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <panelkit/core/Component.h>
@@ -39,6 +40,13 @@ public:
     // image size is padded with transparent pixels, a larger one cropped.
     // Returns the index of the first one.
     int AddMasked(TBitmap* image, TColor maskColor);
+    // Adds the images of a PNG or BMP file (told apart by their signature),
+    // one per Width-wide strip as AddMasked does. A pixel is transparent when
+    // its alpha is below 128 (a PNG's own transparency) or, unless maskColor
+    // is clNone, when its colour is maskColor (clDefault: the bottom-left
+    // pixel's). Throws EInvalidGraphic naming the file for a missing,
+    // unreadable or malformed file. Returns the index of the first image.
+    int AddFromFile(const std::string& path, TColor maskColor = clNone);
     // Adds one image from raw data: pixels (0xAARRGGBB, Width x Height) and a
     // mask (non-zero = opaque). Returns its index.
     int AddImage(const Surface& pixels, const std::vector<uint8_t>& mask);
@@ -53,6 +61,7 @@ public:
 
 private:
     void Grow(std::size_t count);
+    int AddStrips(const Surface& src, TColor maskColor, bool useAlpha);
 
     struct Image {
         Surface Pixels;

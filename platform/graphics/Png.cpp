@@ -2,7 +2,12 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -52,8 +57,35 @@ void WritePng(const Surface& surface, const std::string& path) {
     g.Image.width = static_cast<png_uint_32>(surface.Width);
     g.Image.height = static_cast<png_uint_32>(surface.Height);
     g.Image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&g.Image, path.c_str(), 0, rows.data(), 0, nullptr))
-        Fail("write", path, g.Image.message);
+
+    // A new file beside the target, renamed over it once complete: a reader
+    // never sees half a picture, and a link planted at the target's name is
+    // replaced, never followed.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) Fail("write", path, std::strerror(errno));
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int err = errno;
+        close(fd);
+        unlink(temp.c_str());
+        Fail("write", path, std::strerror(err));
+    }
+    const bool written = png_image_write_to_stdio(&g.Image, file, 0, rows.data(), 0, nullptr) != 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        unlink(temp.c_str());
+        Fail("write", path, written ? std::string("cannot finish the file") : std::string(g.Image.message));
+    }
+    // mkstemp made the file private; a picture is as readable as any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temp.c_str(), 0666 & ~mask);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        Fail("write", path, std::strerror(err));
+    }
 }
 
 Surface ReadPng(const std::string& path) {

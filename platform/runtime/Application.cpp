@@ -105,7 +105,7 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
                 if (TForm* f = FormOfWindow(ev.Window)) f->InvalidateWindowRect(f->ClientRect());
                 break;
             case BackendEvent::Quit: Terminate(); break;
-            case BackendEvent::None: break;
+            case BackendEvent::NoEvent: break;
         }
     } catch (const std::exception& e) {
         HandleException(e);

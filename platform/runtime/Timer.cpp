@@ -43,7 +43,7 @@ void TTimer::Tick() {
 
 const TClassInfo& TTimer::StaticClassInfo() {
     static const TClassInfo info(TPublished<TTimer>("TTimer", &TComponent::StaticClassInfo())
-                                     .Bool("Enabled", &TTimer::Enabled, &TTimer::SetEnabled)
+                                     .Boolean("Enabled", &TTimer::Enabled, &TTimer::SetEnabled)
                                      .Default(true)
                                      .Int("Interval", &TTimer::Interval, &TTimer::SetInterval)
                                      .Default(1000)

@@ -54,4 +54,10 @@ const TRegisteredClass* FindClass(std::string_view name) {
     return nullptr;
 }
 
+std::vector<const TRegisteredClass*> RegisteredClasses() {
+    std::vector<const TRegisteredClass*> all;
+    for (const TRegisteredClass& c : Classes()) all.push_back(&c);
+    return all;
+}
+
 }  // namespace panelkit

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <panelkit/core/Published.h>
 
@@ -22,6 +23,8 @@ struct TRegisteredClass {
 void RegisterClassFactory(TRegisteredClass entry);
 // Case-insensitive; nullptr for an unknown name.
 const TRegisteredClass* FindClass(std::string_view name);
+// Every registered class, in registration order.
+std::vector<const TRegisteredClass*> RegisteredClasses();
 
 template <class T>
 bool RegisterClass(const char* name) {

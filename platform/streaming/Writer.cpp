@@ -80,6 +80,8 @@ public:
         return std::move(Out);
     }
 
+    static std::string FormatValue(const TPropInfo& p, const TPropValue& v) { return Format(p, v, 0); }
+
 private:
     void Indent(int level) { Out.append(static_cast<size_t>(level) * 2, ' '); }
 
@@ -143,7 +145,7 @@ private:
         return c && !c->Name().empty() && IsIdent(c->Name()) && (c == Root || c->Owner() == Root);
     }
 
-    std::string Format(const TPropInfo& p, const TPropValue& v, int level) {
+    static std::string Format(const TPropInfo& p, const TPropValue& v, int level) {
         switch (p.Kind) {
             case TPropKind::Integer:
             case TPropKind::Cursor: {
@@ -222,6 +224,10 @@ private:
 std::string WriteComponent(const TComponent* root) {
     if (!root) throw Exception("no component to write");
     return Writer(root).Write();
+}
+
+std::string FormatPropertyValue(const TPropInfo& prop, const TPropValue& value) {
+    return Writer::FormatValue(prop, value);
 }
 
 }  // namespace panelkit

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include <panelkit/core/Published.h>
+
 namespace panelkit {
 
 class TComponent;
@@ -10,5 +12,9 @@ class TComponent;
 // components at the root's level. Reading the text back into a new root of
 // the same class gives the same tree and values.
 std::string WriteComponent(const TComponent* root);
+
+// One property value as a description writes it (a list or binary data over
+// several lines); not for nested objects.
+std::string FormatPropertyValue(const TPropInfo& prop, const TPropValue& value);
 
 }  // namespace panelkit

@@ -381,7 +381,7 @@ TEST_F(ImButtonTest, OnPaintRunsAfterLayoutAndIsCoveredOnlyWhenOpaque) {
     Btn->OnPaint = [&](TObject* sender) {
         EXPECT_EQ(sender, Btn);
         glyphSeen = Btn->GlyphPos;
-        Btn->Canvas()->FillSolid(Rect(0, 0, 100, 32), RGB(50, 50, 50));
+        Btn->Canvas()->FillSolidRect(Rect(0, 0, 100, 32), RGB(50, 50, 50));
     };
     for (bool transparent : {true, false}) {
         SCOPED_TRACE(transparent);

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/Png.h>
@@ -87,6 +93,56 @@ TEST_F(PngTest, TruncatedFileIsRefused) {
     ASSERT_GT(bytes.size(), 60u);
     std::ofstream(Path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 30);
     ExpectFailure([&] { ReadPng(Path); }, Path, "read");
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh directory for one test, removed with everything in it.
+class PngWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = ::testing::TempDir() + "png_write_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        Dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::filesystem::path Dir;
+};
+
+TEST_F(PngWriteTest, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
+    const std::filesystem::path victim = Dir / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    const std::filesystem::path out = Dir / "out.png";
+    std::filesystem::create_symlink(victim, out);
+
+    Surface s;
+    s.Resize(3, 2, 0xFF102030u);
+    WritePng(s, out.string());
+
+    EXPECT_FALSE(std::filesystem::is_symlink(out));
+    EXPECT_EQ(ReadPng(out.string()).Pixels, s.Pixels);
+    std::ifstream in(victim);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"out.png", "victim.txt"}));
+}
+
+TEST_F(PngWriteTest, AFailedWriteLeavesNoFileBehind) {
+    // The target's name is taken by a directory: the rename fails.
+    std::filesystem::create_directory(Dir / "out.png");
+    Surface s;
+    s.Resize(3, 2, 0xFF102030u);
+    EXPECT_THROW(WritePng(s, (Dir / "out.png").string()), Exception);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"out.png"}));
+    EXPECT_TRUE(std::filesystem::is_directory(Dir / "out.png"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ public:
     static const TClassInfo& StaticClassInfo() {
         static const TClassInfo info(TPublished<TReplacingPanel>("TReplacingPanel", &TPanel::StaticClassInfo())
                                          .Cursor("Cursor", &TReplacingPanel::OwnCursor, &TReplacingPanel::SetOwnCursor)
-                                         .Bool("Extra", &TReplacingPanel::Extra, &TReplacingPanel::SetExtra));
+                                         .Boolean("Extra", &TReplacingPanel::Extra, &TReplacingPanel::SetExtra));
         return info;
     }
     TCursor OwnCursor() const { return FOwnCursor; }
@@ -45,7 +45,7 @@ public:
     static const TClassInfo& StaticClassInfo() {
         static const TClassInfo info(TPublished<TRedeclaringControl>("TRedeclaringControl", &TControl::StaticClassInfo())
                                          .Publish("Enabled")
-                                         .Bool("Visible", &TRedeclaringControl::Own, &TRedeclaringControl::SetOwn)
+                                         .Boolean("Visible", &TRedeclaringControl::Own, &TRedeclaringControl::SetOwn)
                                          .Publish("Color"));
         return info;
     }

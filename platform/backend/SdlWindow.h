@@ -1,0 +1,14 @@
+#pragma once
+#include <memory>
+
+#include <panelkit/backend/Backend.h>
+
+namespace panelkit {
+
+// The backend for real windows through SDL2 (link PanelKit::SDL). Throws
+// ENoDisplay, naming what it tried, when no display can be opened. Nothing
+// of SDL or X11 is declared to the program: it may include their headers
+// before or after ours.
+std::unique_ptr<IBackend> CreateSdlBackend();
+
+}  // namespace panelkit
