@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -260,11 +261,13 @@ Bytes Valid8() {
 constexpr std::size_t kPixels8 = 40 + 256 * 4;
 
 Bytes AsFile(const Bytes& dib, uint32_t offBits) {
-    Bytes f(14, 0);
+    // Sized once and copied into: GCC 12 at -O3 misreads an insert at the
+    // end of the 14-byte header as a write out of bounds.
+    Bytes f(14 + dib.size(), 0);
     f[0] = 'B';
     f[1] = 'M';
     Put32(f, 10, offBits);
-    f.insert(f.end(), dib.begin(), dib.end());
+    std::copy(dib.begin(), dib.end(), f.begin() + 14);
     return f;
 }
 
