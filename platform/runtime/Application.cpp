@@ -11,7 +11,9 @@ namespace panelkit {
 TApplication* Application = nullptr;
 
 TApplication::TApplication(std::unique_ptr<IBackend> backend)
-    : TComponent(nullptr), FBackend(std::move(backend)) {
+    : TComponent(nullptr),
+      FBackend(std::move(backend)),
+      FTimers([this] { return FBackend->NowMs(); }, [this](const std::exception& e) { HandleException(e); }) {
     Application = this;
     Screen->SetCursor(crDefault);
 }
@@ -27,7 +29,7 @@ TApplication::~TApplication() {
     // Forms and everything else the application owns go while the backend
     // and the global are still there.
     DestroyComponents();
-    FTimers.clear();
+    FTimers.Clear();
     Screen->SetCursor(crDefault);
     if (Application == this) Application = nullptr;
 }
@@ -265,52 +267,13 @@ void TApplication::HandleException(const std::exception& e) {
     FBackend->MessageBox(FTitle, msg);
 }
 
-void TApplication::SetTimer(TTimer* t, uint32_t intervalMs) {
-    KillTimer(t);
-    FTimers.push_back(TimerEntry{t, intervalMs, FBackend->NowMs() + intervalMs, FTimerSeq++});
-}
+void TApplication::SetTimer(TTimer* t, uint32_t intervalMs) { FTimers.Set(t, intervalMs); }
 
-void TApplication::KillTimer(TTimer* t) {
-    FTimers.erase(std::remove_if(FTimers.begin(), FTimers.end(), [t](const TimerEntry& e) { return e.Timer == t; }),
-                  FTimers.end());
-}
+void TApplication::KillTimer(TTimer* t) { FTimers.Kill(t); }
 
-std::optional<uint64_t> TApplication::NextTimerDue() const {
-    std::optional<uint64_t> best;
-    for (const TimerEntry& e : FTimers)
-        if (!best || e.Due < *best) best = e.Due;
-    return best;
-}
+std::optional<uint64_t> TApplication::NextTimerDue() const { return FTimers.NextDue(); }
 
-bool TApplication::FireDueTimers() {
-    const uint64_t now = FBackend->NowMs();
-    // Collect first: a tick may start or stop timers, or destroy them.
-    struct Due {
-        TTimer* Timer;
-        uint64_t At;
-        uint64_t Seq;
-    };
-    Due due[32];
-    size_t n = 0;
-    for (const TimerEntry& e : FTimers)
-        if (e.Due <= now && n < std::size(due)) due[n++] = Due{e.Timer, e.Due, e.Seq};
-    if (n == 0) return false;
-    std::sort(due, due + n, [](const Due& a, const Due& b) { return a.At != b.At ? a.At < b.At : a.Seq < b.Seq; });
-    for (size_t i = 0; i < n; ++i) {
-        auto it = std::find_if(FTimers.begin(), FTimers.end(),
-                               [&](const TimerEntry& e) { return e.Timer == due[i].Timer && e.Seq == due[i].Seq; });
-        if (it == FTimers.end()) continue;  // killed or restarted by an earlier tick
-        // Keep the cadence; after a stall, skip the missed ticks.
-        it->Due += it->Interval;
-        if (it->Due <= now) it->Due = now + it->Interval;
-        try {
-            due[i].Timer->Tick();
-        } catch (const std::exception& e) {
-            HandleException(e);
-        }
-    }
-    return true;
-}
+bool TApplication::FireDueTimers() { return FTimers.FireDue(); }
 
 void TApplication::SetCaptureControl(TControl* c) {
     if (c == FCaptureControl) return;

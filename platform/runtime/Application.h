@@ -10,6 +10,7 @@
 #include <panelkit/backend/Backend.h>
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/runtime/TimerQueue.h>
 
 namespace panelkit {
 
@@ -82,13 +83,6 @@ public:
     std::function<bool(const BackendEvent&)> InputFilter;
 
 private:
-    struct TimerEntry {
-        TTimer* Timer;
-        uint32_t Interval;
-        uint64_t Due;
-        uint64_t Seq;
-    };
-
     TForm* FormOfWindow(WindowId w) const;
     TControl* ControlUnderPointer(bool allowDisabled) const;
     void MouseEvent(const BackendEvent& ev);
@@ -102,8 +96,7 @@ private:
     bool FTerminated = false;
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FForms;
-    std::vector<TimerEntry> FTimers;
-    uint64_t FTimerSeq = 0;
+    TTimerQueue FTimers;
     std::vector<std::function<void()>> FPosted;
     TControl* FCaptureControl = nullptr;
     TControl* FMouseControl = nullptr;
