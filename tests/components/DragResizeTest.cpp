@@ -2,21 +2,11 @@
 
 #include <panelkit/components/SPanel.h>
 #include "support/Fixture.h"
+#include "support/SPanelProbe.h"
 
 using namespace panelkit;
 
 namespace {
-
-class Probe : public TSPanel {
-public:
-    using TSPanel::TSPanel;
-    using TSPanel::GripMode;
-    using TSPanel::GripX;
-    using TSPanel::GripY;
-    using TSPanel::MouseDown;
-    using TSPanel::MouseMove;
-    using TSPanel::MouseUp;
-};
 
 // A cursor no rule of the panel ever sets: seeing it afterwards means the
 // movement left the cursor alone.
@@ -27,13 +17,13 @@ protected:
     // Client origin at form client (110, 80), 100 x 80.
     void SetUp() override {
         HeadlessTest::SetUp();
-        Panel = new Probe(Form);
+        Panel = new SPanelProbe(Form);
         Panel->SetParent(Form);
         Panel->SetBounds(110, 80, 100, 80);
         ShowForm();
     }
 
-    Probe* Panel = nullptr;
+    SPanelProbe* Panel = nullptr;
 };
 
 TEST_F(DragResizeTest, CursorZones) {
@@ -259,7 +249,7 @@ TEST_F(DragResizeTest, LeavingThePanelResetsCursorButNotTheDrag) {
 }
 
 TEST_F(DragResizeTest, MoveWrapsAt32Bits) {
-    auto* p = new Probe(Form);
+    auto* p = new SPanelProbe(Form);
     p->SetBounds(110, 80, 100, 80);
     Screen->SetCursor(crSizeAll);
     p->MouseDown(mbLeft, ssLeft, -2000000000, 0);

@@ -3,26 +3,11 @@
 #include <panelkit/components/SPanel.h>
 #include <panelkit/runtime/Timer.h>
 #include "support/Fixture.h"
+#include "support/SPanelProbe.h"
 
 using namespace panelkit;
 
 namespace {
-
-class Probe : public TSPanel {
-public:
-    using TSPanel::TSPanel;
-    using TSPanel::GripMode;
-    using TSPanel::GripX;
-    using TSPanel::GripY;
-    using TSPanel::IsHiding;
-    using TSPanel::SavedHeight;
-    using TSPanel::SavedLeft;
-    using TSPanel::SavedTop;
-    using TSPanel::SavedWidth;
-    using TSPanel::SlideMask;
-    using TSPanel::StopHeight;
-    using TSPanel::StopWidth;
-};
 
 struct PointerEvent {
     TObject* Sender;
@@ -34,8 +19,8 @@ struct PointerEvent {
 class SPanelTest : public HeadlessTest {
 protected:
     // Client origin at screen (210, 130): form client (110, 80).
-    Probe* MakePanel(TWinControl* parent) {
-        auto* p = new Probe(Form);
+    SPanelProbe* MakePanel(TWinControl* parent) {
+        auto* p = new SPanelProbe(Form);
         p->SetParent(parent);
         p->SetBounds(110, 80, 100, 80);
         return p;
@@ -43,7 +28,7 @@ protected:
 };
 
 TEST_F(SPanelTest, ConstructionDefaults) {
-    Probe p(nullptr);
+    SPanelProbe p(nullptr);
     EXPECT_EQ(p.SlideTo(), sTopLeft);
     EXPECT_EQ(p.SlideMask, 5);
     EXPECT_EQ(p.SlideSpeed(), 5);
@@ -81,7 +66,7 @@ TEST_F(SPanelTest, SlideToMasks) {
         {sNone, 0},     {sTop, 1},       {sBottom, 2},     {sLeft, 4},         {sRight, 8},
         {sTopLeft, 5},  {sTopRight, 9},  {sBottomLeft, 6}, {sBottomRight, 10},
     };
-    Probe p(nullptr);
+    SPanelProbe p(nullptr);
     for (const Case& c : cases) {
         p.SetSlideTo(c.Side);
         EXPECT_EQ(p.SlideMask, c.Mask) << int(c.Side);
@@ -90,7 +75,7 @@ TEST_F(SPanelTest, SlideToMasks) {
 }
 
 TEST_F(SPanelTest, SlideToOutOfRangeLeavesMask) {
-    Probe p(nullptr);
+    SPanelProbe p(nullptr);
     p.SetSlideTo(sBottomLeft);
     p.SetSlideTo(static_cast<TSides>(9));
     EXPECT_EQ(p.SlideMask, 6);
@@ -99,14 +84,14 @@ TEST_F(SPanelTest, SlideToOutOfRangeLeavesMask) {
 }
 
 TEST_F(SPanelTest, SlideSpeedIsTheTimerInterval) {
-    Probe p(nullptr);
+    SPanelProbe p(nullptr);
     p.SetSlideSpeed(250);
     EXPECT_EQ(p.SlideTimer()->Interval(), 250u);
     EXPECT_EQ(p.SlideSpeed(), 250);
 }
 
 TEST_F(SPanelTest, PropertiesStoreAnyValue) {
-    Probe p(nullptr);
+    SPanelProbe p(nullptr);
     p.SetCanDrag(true);
     p.SetCanResize(true);
     p.SetSlideSteps(0);
@@ -121,14 +106,14 @@ TEST_F(SPanelTest, PropertiesStoreAnyValue) {
 }
 
 TEST_F(SPanelTest, CursorDoesNotTouchBaseControlCursor) {
-    Probe p(nullptr);
+    SPanelProbe p(nullptr);
     p.SetCursor(crHandPoint);
     EXPECT_EQ(p.Cursor(), crHandPoint);
     EXPECT_EQ(static_cast<TControl&>(p).Cursor(), crDefault);
 }
 
 TEST_F(SPanelTest, PlatformCursorSelectionIgnoresPanelCursor) {
-    Probe* p = MakePanel(Form);
+    SPanelProbe* p = MakePanel(Form);
     p->SetCursor(crHandPoint);
     ShowForm();
     MoveTo(160, 120);  // interior, CanDrag false: the panel applies its cursor itself
@@ -140,7 +125,7 @@ TEST_F(SPanelTest, PlatformCursorSelectionIgnoresPanelCursor) {
 }
 
 TEST_F(SPanelTest, EnterAndLeaveReportScreenPointAndEmptyShift) {
-    Probe* p = MakePanel(Form);
+    SPanelProbe* p = MakePanel(Form);
     std::vector<PointerEvent> enters, leaves;
     p->OnMouseEnter = [&](TObject* s, TShiftState sh, int x, int y) { enters.push_back({s, sh, x, y}); };
     p->OnMouseLeave = [&](TObject* s, TShiftState sh, int x, int y) { leaves.push_back({s, sh, x, y}); };
@@ -164,7 +149,7 @@ TEST_F(SPanelTest, EnterAndLeaveReportScreenPointAndEmptyShift) {
 }
 
 TEST_F(SPanelTest, LeaveResetsScreenCursorToParentCursor) {
-    Probe* p = MakePanel(Form);
+    SPanelProbe* p = MakePanel(Form);
     p->SetCanResize(true);
     Form->SetCursor(crIBeam);
     ShowForm();
@@ -175,11 +160,11 @@ TEST_F(SPanelTest, LeaveResetsScreenCursorToParentCursor) {
 }
 
 TEST_F(SPanelTest, LeaveUsesBaseCursorOfASlidingParent) {
-    auto* outer = new Probe(Form);
+    auto* outer = new SPanelProbe(Form);
     outer->SetParent(Form);
     outer->SetBounds(10, 10, 300, 250);
     outer->SetCursor(crHandPoint);  // PanelCursor, not the base control's
-    Probe* inner = MakePanel(outer);
+    SPanelProbe* inner = MakePanel(outer);
     inner->SetCanResize(true);
     ShowForm();
     MoveTo(170, 92);  // inner's top band
@@ -191,10 +176,10 @@ TEST_F(SPanelTest, LeaveUsesBaseCursorOfASlidingParent) {
 }
 
 TEST_F(SPanelTest, NotificationsAreNotPassedToParent) {
-    auto* outer = new Probe(Form);
+    auto* outer = new SPanelProbe(Form);
     outer->SetParent(Form);
     outer->SetBounds(10, 10, 300, 250);
-    Probe* inner = MakePanel(outer);
+    SPanelProbe* inner = MakePanel(outer);
     int outerEnters = 0, outerLeaves = 0;
     outer->OnMouseEnter = [&](TObject*, TShiftState, int, int) { ++outerEnters; };
     outer->OnMouseLeave = [&](TObject*, TShiftState, int, int) { ++outerLeaves; };
@@ -211,7 +196,7 @@ TEST_F(SPanelTest, NotificationsAreNotPassedToParent) {
 }
 
 TEST_F(SPanelTest, ChildNotificationIsHandledLikeOwn) {
-    Probe* p = MakePanel(Form);
+    SPanelProbe* p = MakePanel(Form);
     auto* child = new TPanel(Form);
     child->SetParent(p);
     child->SetBounds(20, 20, 40, 30);
@@ -237,7 +222,7 @@ TEST_F(SPanelTest, ChildNotificationIsHandledLikeOwn) {
 }
 
 TEST_F(SPanelTest, DestroyedMidSlideGetsNoTick) {
-    Probe* p = MakePanel(Form);
+    SPanelProbe* p = MakePanel(Form);
     p->SetSlideTo(sTop);
     int ticks = 0;
     p->OnSlide = [&](TObject*, uint16_t, bool) { ++ticks; };

@@ -3,27 +3,11 @@
 #include <panelkit/components/SPanel.h>
 #include <panelkit/runtime/Timer.h>
 #include "support/Fixture.h"
+#include "support/SPanelProbe.h"
 
 using namespace panelkit;
 
 namespace {
-
-// Sets the floors as a descendant would.
-class FloorPanel : public TSPanel {
-public:
-    FloorPanel(TComponent* owner, uint16_t stopHeight, uint16_t stopWidth) : TSPanel(owner) {
-        StopHeight = stopHeight;
-        StopWidth = stopWidth;
-    }
-    using TSPanel::IsHiding;
-    using TSPanel::SavedHeight;
-    using TSPanel::SavedLeft;
-    using TSPanel::SavedTop;
-    using TSPanel::SavedWidth;
-
-    int32_t N() const { return static_cast<int32_t>(SlideTimer()->Tag()); }
-    bool Running() const { return SlideTimer()->Enabled(); }
-};
 
 struct Report {
     uint16_t Step;
@@ -32,8 +16,8 @@ struct Report {
 
 class SlideTest : public HeadlessTest {
 protected:
-    FloorPanel* MakePanel(TSides side, TRect bounds, uint16_t stopHeight = 0, uint16_t stopWidth = 0) {
-        auto* p = new FloorPanel(Form, stopHeight, stopWidth);
+    SPanelProbe* MakePanel(TSides side, TRect bounds, uint16_t stopHeight = 0, uint16_t stopWidth = 0) {
+        auto* p = new SPanelProbe(Form, stopHeight, stopWidth);
         p->SetParent(Form);
         p->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
         p->SetSlideTo(side);
@@ -47,7 +31,7 @@ protected:
     // One timer interval at the default SlideSpeed of 5 ms.
     void Tick() { Advance(5); }
 
-    FloorPanel* Panel = nullptr;
+    SPanelProbe* Panel = nullptr;
     std::vector<Report> Reports;
 };
 
@@ -58,7 +42,7 @@ struct Row {
 };
 
 TEST_F(SlideTest, WorkedRunWithFloor) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100), 23);
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100), 23);
     ShowForm();
     p->SlideOut();
     const Row out[] = {
@@ -104,7 +88,7 @@ TEST_F(SlideTest, WorkedRunWithFloor) {
 }
 
 TEST_F(SlideTest, WorkedRunWithoutFloorCollapsesToZero) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideOut();
     const int heights[] = {93, 86, 80, 73, 66, 60, 53, 46, 40, 33, 26, 20, 13, 6, 0};
@@ -141,7 +125,7 @@ TEST_F(SlideTest, EdgesThatStayInPlace) {
     const TSides sides[] = {sTop, sBottom, sLeft, sRight, sTopLeft, sTopRight, sBottomLeft, sBottomRight};
     for (TSides side : sides) {
         SCOPED_TRACE(int(side));
-        FloorPanel* p = MakePanel(side, Bounds(60, 50, 120, 100));
+        SPanelProbe* p = MakePanel(side, Bounds(60, 50, 120, 100));
         ShowForm();
         const bool top = side == sTop || side == sTopLeft || side == sTopRight;
         const bool bottom = side == sBottom || side == sBottomLeft || side == sBottomRight;
@@ -177,7 +161,7 @@ TEST_F(SlideTest, EdgesThatStayInPlace) {
 }
 
 TEST_F(SlideTest, CornerWithFloorKeepsWidthOfStoppingTick) {
-    FloorPanel* p = MakePanel(sTopLeft, Bounds(10, 10, 150, 100), 23);
+    SPanelProbe* p = MakePanel(sTopLeft, Bounds(10, 10, 150, 100), 23);
     ShowForm();
     p->SlideOut();
     Advance(200);
@@ -189,7 +173,7 @@ TEST_F(SlideTest, CornerWithFloorKeepsWidthOfStoppingTick) {
 }
 
 TEST_F(SlideTest, NoneHidesAndShowsAtOnce) {
-    FloorPanel* p = MakePanel(sNone, Bounds(10, 10, 150, 100));
+    SPanelProbe* p = MakePanel(sNone, Bounds(10, 10, 150, 100));
     ShowForm();
     p->SlideOut();
     EXPECT_FALSE(p->Visible());
@@ -206,7 +190,7 @@ TEST_F(SlideTest, NoneHidesAndShowsAtOnce) {
 }
 
 TEST_F(SlideTest, HiddenAtOnceThenSlideInGrowsFromZero) {
-    FloorPanel* p = MakePanel(sNone, Bounds(10, 10, 150, 100));
+    SPanelProbe* p = MakePanel(sNone, Bounds(10, 10, 150, 100));
     ShowForm();
     p->SlideOut();  // hidden at once, nothing recorded
     p->SetSlideTo(sTop);
@@ -219,7 +203,7 @@ TEST_F(SlideTest, HiddenAtOnceThenSlideInGrowsFromZero) {
 }
 
 TEST_F(SlideTest, SlideInMidSlideOutReverses) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideOut();
     Advance(4 * 5);
@@ -239,7 +223,7 @@ TEST_F(SlideTest, SlideInMidSlideOutReverses) {
 }
 
 TEST_F(SlideTest, SlideOutMidSlideInRecordsPartialBounds) {
-    FloorPanel* p = MakePanel(sBottom, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sBottom, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideOut();
     Advance(200);
@@ -261,7 +245,7 @@ TEST_F(SlideTest, SlideOutMidSlideInRecordsPartialBounds) {
 }
 
 TEST_F(SlideTest, SlideOutIgnoredUnlessShownAndVisible) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100), 23);
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100), 23);
     ShowForm();
 
     // Hiding: the run goes on undisturbed.
@@ -295,7 +279,7 @@ TEST_F(SlideTest, SlideOutIgnoredUnlessShownAndVisible) {
 
 TEST_F(SlideTest, SlideOutIgnoredWhenHidden) {
     // Without a window nothing stops the run early: it ends by hiding.
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     p->SlideOut();
     Advance(200);
     ASSERT_FALSE(p->Visible());
@@ -306,7 +290,7 @@ TEST_F(SlideTest, SlideOutIgnoredWhenHidden) {
 }
 
 TEST_F(SlideTest, PanelWithoutWindowEndsHidden) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ASSERT_FALSE(p->HandleAllocated());
     p->SlideOut();
     Advance(15 * 5);
@@ -333,7 +317,7 @@ TEST_F(SlideTest, PanelWithoutWindowEndsHidden) {
 }
 
 TEST_F(SlideTest, FloorsHoldWhileCollapsed) {
-    FloorPanel* p = MakePanel(sTopLeft, Bounds(10, 20, 150, 100), 23, 30);
+    SPanelProbe* p = MakePanel(sTopLeft, Bounds(10, 20, 150, 100), 23, 30);
     ShowForm();
     p->SlideOut();
     Advance(200);
@@ -355,7 +339,7 @@ TEST_F(SlideTest, FloorsHoldWhileCollapsed) {
 }
 
 TEST_F(SlideTest, LowerThanFloorIsRaisedByFirstTick) {
-    FloorPanel* p = MakePanel(sBottom, Bounds(10, 20, 150, 15), 23);
+    SPanelProbe* p = MakePanel(sBottom, Bounds(10, 20, 150, 15), 23);
     ShowForm();
     p->SlideOut();
     Tick();
@@ -366,7 +350,7 @@ TEST_F(SlideTest, LowerThanFloorIsRaisedByFirstTick) {
 }
 
 TEST_F(SlideTest, SlideInOnShownPanelRestoresRecordedBounds) {
-    FloorPanel* p = MakePanel(sBottomRight, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sBottomRight, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideOut();
     Advance(200);
@@ -384,7 +368,7 @@ TEST_F(SlideTest, SlideInOnShownPanelRestoresRecordedBounds) {
 }
 
 TEST_F(SlideTest, SlideToChangeAppliesFromNextTick) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideOut();
     Advance(2 * 5);
@@ -398,7 +382,7 @@ TEST_F(SlideTest, SlideToChangeAppliesFromNextTick) {
 }
 
 TEST_F(SlideTest, SlideStepsChangeAppliesFromNextTick) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideOut();
     Advance(2 * 5);  // n = 13
@@ -408,7 +392,7 @@ TEST_F(SlideTest, SlideStepsChangeAppliesFromNextTick) {
 }
 
 TEST_F(SlideTest, OnSlideHandlerChangesThisTick) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->OnSlide = [&](TObject*, uint16_t step, bool hiding) {
         Reports.push_back({step, hiding});
@@ -425,7 +409,7 @@ TEST_F(SlideTest, OnSlideHandlerChangesThisTick) {
 }
 
 TEST_F(SlideTest, SlideSpeedZeroMakesNoProgress) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SetSlideSpeed(0);
     p->SlideOut();
@@ -436,7 +420,7 @@ TEST_F(SlideTest, SlideSpeedZeroMakesNoProgress) {
 }
 
 TEST_F(SlideTest, SlideInWithoutRecordedBoundsStopsOnFirstTick) {
-    FloorPanel* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sTop, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SlideIn();
     Tick();
@@ -456,7 +440,7 @@ TEST_F(SlideTest, SlideInWithoutRecordedBoundsStopsOnFirstTick) {
 }
 
 TEST_F(SlideTest, ZeroSlideStepsTakesFinalSize) {
-    FloorPanel* p = MakePanel(sBottom, Bounds(10, 20, 150, 100));
+    SPanelProbe* p = MakePanel(sBottom, Bounds(10, 20, 150, 100));
     ShowForm();
     p->SetSlideSteps(0);
     p->SlideOut();
