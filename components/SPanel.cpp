@@ -10,18 +10,6 @@ namespace panelkit {
 
 namespace {
 
-// The panel's arithmetic is plain 32-bit and wraps instead of trapping;
-// going through uint32_t keeps that well defined.
-int32_t Add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t Sub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t Mul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
 // SlideMask for each TSides ordinal.
 constexpr uint8_t kSideMasks[] = {
     0,                                      // sNone
@@ -82,7 +70,7 @@ int32_t TSPanel::Scaled(int32_t n, int32_t saved) const {
     // heading for.
     if (FSlideSteps == 0) return IsHiding ? 0 : saved;
     const int32_t steps = FSlideSteps;
-    const int32_t product = Mul(n, saved);
+    const int32_t product = WrapMul(n, saved);
     int32_t q = product / steps;
     if (product % steps != 0 && product < 0) --q;  // round down, not toward zero
     return q;
@@ -129,14 +117,14 @@ void TSPanel::SlideStep(TObject*) {
 
     // The handler may have reversed or restarted the run: read state afresh.
     if (IsHiding) {
-        SetStepCounter(Sub(StepCounter(), 1));
+        SetStepCounter(WrapSub(StepCounter(), 1));
         if (StepCounter() < 0) {
             SetStepCounter(0);
             FSlideTimer->SetEnabled(false);
             Hide();
         }
     } else {
-        SetStepCounter(Add(StepCounter(), 1));
+        SetStepCounter(WrapAdd(StepCounter(), 1));
         Show();
         if (SavedHeight == 0 && Visible()) {
             // No bounds were ever recorded, so there is nothing to grow to.
@@ -156,11 +144,11 @@ void TSPanel::SlideStep(TObject*) {
     if (SlideMask & smLeft) SetWidth(Scaled(StepCounter(), SavedWidth));
     if ((SlideMask & smBottom) && !(SlideMask & smTop)) {
         SetHeight(Scaled(StepCounter(), SavedHeight));
-        SetTop(Sub(Add(SavedTop, SavedHeight), Height()));
+        SetTop(WrapSub(WrapAdd(SavedTop, SavedHeight), Height()));
     }
     if ((SlideMask & smRight) && !(SlideMask & smLeft)) {
         SetWidth(Scaled(StepCounter(), SavedWidth));
-        SetLeft(Sub(Add(SavedLeft, SavedWidth), Width()));
+        SetLeft(WrapSub(WrapAdd(SavedLeft, SavedWidth), Width()));
     }
     Repaint();
 }
@@ -212,28 +200,28 @@ void TSPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TSPanel::MouseMove(TShiftState shift, int x, int y) {
     TPanel::MouseMove(shift, x, y);
-    const int32_t dx = Sub(x, GripX);
-    const int32_t dy = Sub(y, GripY);
+    const int32_t dx = WrapSub(x, GripX);
+    const int32_t dy = WrapSub(y, GripY);
 
     if (GripMode & gmMove) {
-        SetLeft(Add(Left(), dx));
-        SetTop(Add(Top(), dy));
+        SetLeft(WrapAdd(Left(), dx));
+        SetTop(WrapAdd(Top(), dy));
     }
-    if ((GripMode & gmTop) && Sub(Height(), dy) > kMinSize) {
-        SetTop(Add(Top(), dy));
-        SetHeight(Sub(Height(), dy));
+    if ((GripMode & gmTop) && WrapSub(Height(), dy) > kMinSize) {
+        SetTop(WrapAdd(Top(), dy));
+        SetHeight(WrapSub(Height(), dy));
     }
-    if ((GripMode & gmBottom) && Add(Height(), dy) > kMinSize) {
-        SetHeight(Add(Height(), dy));
+    if ((GripMode & gmBottom) && WrapAdd(Height(), dy) > kMinSize) {
+        SetHeight(WrapAdd(Height(), dy));
         GripX = x;
         GripY = y;
     }
-    if ((GripMode & gmLeft) && Sub(Width(), dx) > kMinSize) {
-        SetLeft(Add(Left(), dx));
-        SetWidth(Sub(Width(), dx));
+    if ((GripMode & gmLeft) && WrapSub(Width(), dx) > kMinSize) {
+        SetLeft(WrapAdd(Left(), dx));
+        SetWidth(WrapSub(Width(), dx));
     }
-    if ((GripMode & gmRight) && Add(Width(), dx) > kMinSize) {
-        SetWidth(Add(Width(), dx));
+    if ((GripMode & gmRight) && WrapAdd(Width(), dx) > kMinSize) {
+        SetWidth(WrapAdd(Width(), dx));
         GripX = x;
         GripY = y;
     }
@@ -243,8 +231,8 @@ void TSPanel::MouseMove(TShiftState shift, int x, int y) {
     // cursor is showing.
     const int32_t w = Width();
     const int32_t h = Height();
-    const int32_t right = Sub(w, kEdgeBand);
-    const int32_t bottom = Sub(h, kEdgeBand);
+    const int32_t right = WrapSub(w, kEdgeBand);
+    const int32_t bottom = WrapSub(h, kEdgeBand);
     if (FCanResize) {
         if (y < kEdgeBand || y > bottom) Screen->SetCursor(crSizeNS);
         if (x < kEdgeBand || x > right) Screen->SetCursor(crSizeWE);

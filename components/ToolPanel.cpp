@@ -14,11 +14,6 @@ void glyphs();
 
 namespace {
 
-// The panel's arithmetic is plain 32-bit and wraps instead of trapping.
-int32_t Add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 void BevelColors(TBevelCut kind, TColor& first, TColor& second) {
     first = kind == bvLowered ? clBtnShadow : clBtnHighlight;
     second = kind == bvLowered ? clBtnHighlight : clBtnShadow;
@@ -163,8 +158,8 @@ void TToolPanel::Notification(TComponent* c, TOperation op) {
 void TToolPanel::WMSize(TMessage& msg) {
     TSPanel::WMSize(msg);
     if (!FCaptionButton) return;
-    FCaptionButton->SetHeight(Add(FCapHeight, -1));
-    FCaptionButton->SetWidth(Add(Width(), -2));
+    FCaptionButton->SetHeight(WrapAdd(FCapHeight, -1));
+    FCaptionButton->SetWidth(WrapAdd(Width(), -2));
 }
 
 void TToolPanel::Paint() {
@@ -177,9 +172,9 @@ void TToolPanel::Paint() {
     }
     c->Brush()->SetColor(FColor_Border);
     c->FillRect(r);
-    r.Top = Add(r.Top, FCapHeight);
+    r.Top = WrapAdd(r.Top, FCapHeight);
     InflateRect(r, -BorderWidth(), -BorderWidth());
-    if (Add(r.Top, 3) < r.Bottom) {
+    if (WrapAdd(r.Top, 3) < r.Bottom) {
         if (BevelInner() != bvNone) {
             BevelColors(BevelInner(), first, second);
             Frame3D(c, r, first, second, BevelWidth());

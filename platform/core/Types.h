@@ -2,18 +2,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <panelkit/core/Wrap.h>
+
 namespace panelkit {
 
 // Plain geometry records. Right and Bottom are exclusive, as the components'
-// arithmetic expects.
-// Geometry wraps around in 32 bits instead of trapping: components do plain
-// 32-bit arithmetic on bounds, and extreme values must stay defined.
-inline int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t WrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+// arithmetic expects; their sums wrap (Wrap.h).
 
 struct TPoint {
     int32_t x = 0;
@@ -68,10 +62,10 @@ inline TRect UnionRect(const TRect& a, const TRect& b) {
 
 // Plain 32-bit wrap-around arithmetic, like the OS call it stands in for.
 inline bool InflateRect(TRect& r, int32_t dx, int32_t dy) {
-    r.Left = static_cast<int32_t>(static_cast<uint32_t>(r.Left) - static_cast<uint32_t>(dx));
-    r.Top = static_cast<int32_t>(static_cast<uint32_t>(r.Top) - static_cast<uint32_t>(dy));
-    r.Right = static_cast<int32_t>(static_cast<uint32_t>(r.Right) + static_cast<uint32_t>(dx));
-    r.Bottom = static_cast<int32_t>(static_cast<uint32_t>(r.Bottom) + static_cast<uint32_t>(dy));
+    r.Left = WrapSub(r.Left, dx);
+    r.Top = WrapSub(r.Top, dy);
+    r.Right = WrapAdd(r.Right, dx);
+    r.Bottom = WrapAdd(r.Bottom, dy);
     return true;
 }
 
