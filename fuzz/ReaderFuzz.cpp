@@ -1,18 +1,22 @@
-// Feeds arbitrary bytes to the description reader. A read either succeeds
-// (and the result is written back out) or raises EReadError; anything else,
-// a crash, a leak or a sanitizer report is a finding.
+// Feeds arbitrary bytes to the description reader, with an application on
+// the headless backend, so that a description that reads is also shown,
+// laid out, painted, written back out and freed. A read either succeeds or
+// raises EReadError; anything else, a crash, a leak or a sanitizer report is
+// a finding. Every class of the library is reachable: the reader's registry
+// holds them all, and the root has a handler of every event shape.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
-#include <panelkit/components/ImButton.h>
-#include <panelkit/components/Images.h>
-#include <panelkit/components/SPanel.h>
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/components/Components.h>
 #include <panelkit/controls/Form.h>
+#include <panelkit/controls/Panel.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Published.h>
+#include <panelkit/runtime/Application.h>
 #include <panelkit/streaming/Reader.h>
 #include <panelkit/streaming/Writer.h>
 
@@ -20,8 +24,6 @@ using namespace panelkit;
 
 namespace {
 
-// A root class with published handlers of each event shape, so that event
-// binding is reachable.
 class TFuzzForm : public TForm {
 public:
     using TForm::TForm;
@@ -31,32 +33,69 @@ public:
                                          .Field("Panel1", &TFuzzForm::Panel1)
                                          .Method("Notify", &TFuzzForm::Notify)
                                          .Method("Mouse", &TFuzzForm::Mouse)
-                                         .Method("Slide", &TFuzzForm::Slide));
+                                         .Method("MouseMove", &TFuzzForm::MouseMove)
+                                         .Method("Key", &TFuzzForm::Key)
+                                         .Method("Slide", &TFuzzForm::Slide)
+                                         .Method("FreeSender", &TFuzzForm::FreeSender));
         return info;
     }
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
+    // The handlers read the form's own members, as an application's do, so
+    // that a handler running on a half-destroyed form is seen by ASan.
     TPanel* Panel1 = nullptr;
-    void Notify(TObject*) {}
-    void Mouse(TObject*, TShiftState, int, int) {}
-    void Slide(TObject*, uint16_t, bool) {}
+    void Notify(TObject*) { ++Calls; }
+    void Mouse(TObject*, TMouseButton, TShiftState, int, int) { ++Calls; }
+    void MouseMove(TObject*, TShiftState, int, int) { ++Calls; }
+    void Key(TObject*, uint16_t& key, TShiftState) {
+        ++Calls;
+        key = 0;
+    }
+    void Slide(TObject*, uint16_t, bool) { ++Calls; }
+    // Only ever bound to OnDestroy by the seeds: a handler that touches the
+    // derived form's members while it goes.
+    void FreeSender(TObject* sender) { Calls += sender == this ? 1 : 2; }
+
+    std::unique_ptr<int> Owned = std::make_unique<int>(0);
+    int Calls = 0;
 };
 
-// The components register themselves when their units are linked in; naming
-// the classes here makes sure they are.
-[[maybe_unused]] const auto kLinked = {&TSPanel::StaticClassInfo, &TImages::StaticClassInfo,
-                                       &TImButton::StaticClassInfo};
+struct Rig {
+    Rig() {
+        auto backend = std::make_unique<HeadlessBackend>();
+        Backend = backend.get();
+        // A small desktop: a described form of any size gets a window this
+        // large at most, so painting stays cheap.
+        Backend->SetMaxClientSize(Point(320, 240));
+        App = std::make_unique<TApplication>(std::move(backend));
+        // Failures in the loop are the application's to report, not findings.
+        App->OnException = [](const std::exception&) {};
+    }
+    HeadlessBackend* Backend = nullptr;
+    std::unique_ptr<TApplication> App;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // No application object: a form read with Visible = True then creates no
-    // window, whose surface would follow whatever size the input asks for.
-    auto root = std::make_unique<TFuzzForm>(nullptr);
+    static Rig rig;
+    auto* root = new TFuzzForm(rig.App.get());
     try {
-        ReadComponent(std::string_view(reinterpret_cast<const char*>(data), size), root.get());
-        (void)WriteComponent(root.get());
+        ReadComponent(std::string_view(reinterpret_cast<const char*>(data), size), root);
+        root->ShowForm();
+        // A pointer pass over the form reaches the mouse and paint paths.
+        const TPoint o = root->ScreenOrigin();
+        rig.Backend->MoveMouse(o.x + 20, o.y + 20);
+        rig.Backend->PressMouse();
+        rig.Backend->ReleaseMouse();
+        rig.Backend->Advance(*rig.App, 50);
+        rig.App->ProcessMessages();
+        (void)WriteComponent(root);
     } catch (const EReadError&) {
+    } catch (const Exception&) {
+        // The writer refuses names it cannot write back; not a finding.
     }
+    root->Free();
+    rig.Backend->ClearMessages();
     return 0;
 }

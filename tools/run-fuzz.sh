@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each one for
-# PANEL_FUZZ_SECONDS (default 20) from its seed corpus. A crashing input is
-# kept in build/fuzz/artifacts/.
+# Builds the libFuzzer targets (clang, ASan + UBSan), replays each target's
+# regression inputs (fuzz/regressions/<target>: every input that once
+# crashed) and seeds, then fuzzes each one for PANEL_FUZZ_SECONDS (default
+# 20) from its seed corpus with its dictionary and input size limit. A
+# crashing input is kept in build/fuzz/artifacts/; add it to the target's
+# regression folder once fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${PANEL_SKIP_SETUP:-}" ] || bash tools/setup.sh --dev
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# target  max_len (bytes): room for the largest seed and then some.
+targets=(
+  "reader 8192"
+  "bitmap 4096"
+  "icon 4096"
+  "input 2048"
+)
+
 echo "== fuzz targets (short run) =="
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz input_fuzz
+cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
-for f in build/fuzz/fuzz/*_fuzz; do
-  [ -x "$f" ] || continue
-  name=$(basename "$f" _fuzz)
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+for entry in "${targets[@]}"; do
+  read -r name max_len <<<"$entry"
+  f="build/fuzz/fuzz/${name}_fuzz"
+  dict="fuzz/$name.dict"
   corpus="fuzz/corpus/$name"
-  work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  log="$work.log"
+  regressions="fuzz/regressions/$name"
   echo "-- $name"
-  if ! "$f" -max_total_time="${PANEL_FUZZ_SECONDS:-20}" -artifact_prefix="$artifacts/$name-" "$work" >"$log" 2>&1; then
+  # Replay first: -runs=0 runs the given inputs once and stops.
+  replay=("$corpus")
+  [ -d "$regressions" ] && replay+=("$regressions")
+  log=$(mktemp)
+  if ! "$f" -runs=0 -dict="$dict" "${replay[@]}" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz target $name fails on a seed or regression input" >&2
+    exit 1
+  fi
+  # Then fuzz, in a scratch copy so the seed folder stays as committed.
+  work=$(mktemp -d)
+  cp -r "$corpus"/. "$work"/
+  if ! "$f" -max_total_time="${PANEL_FUZZ_SECONDS:-20}" -max_len="$max_len" -dict="$dict" \
+      -artifact_prefix="$artifacts/$name-" "$work" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target $name failed; the input is in $artifacts" >&2
     exit 1
   fi
-  grep -E "^Done [0-9]+ runs" "$log" || true
+  grep -E "^(Done [0-9]+ runs|stat::)" "$log" || true
   rm -rf "$work" "$log"
 done
 

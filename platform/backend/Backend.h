@@ -84,6 +84,9 @@ public:
     // The resolution the desktop asks programs to draw at, in pixels per
     // inch (96 unless the user scales the desktop).
     virtual int ScreenDpi() = 0;
+    // The largest client area a window may have on this desktop; a form
+    // asking for more keeps its bounds and gets a window clipped to this.
+    virtual TPoint MaxClientSize() = 0;
 };
 
 }  // namespace panelkit

@@ -12,7 +12,9 @@ WindowId HeadlessBackend::CreateWindow(const WindowParams& params) {
     const WindowId id = FNextId++;
     Window& w = FWindows[id];
     w.Params = params;
-    w.Pixels.Resize(params.ClientWidth, params.ClientHeight);
+    w.Params.ClientWidth = std::clamp(params.ClientWidth, 0, FMaxClient.x);
+    w.Params.ClientHeight = std::clamp(params.ClientHeight, 0, FMaxClient.y);
+    w.Pixels.Resize(w.Params.ClientWidth, w.Params.ClientHeight);
     FZOrder.push_back(id);
     return id;
 }
@@ -42,9 +44,11 @@ Surface& HeadlessBackend::WindowSurface(WindowId w) {
 void HeadlessBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
     auto it = FWindows.find(w);
     if (it == FWindows.end()) return;
+    width = std::clamp(width, 0, FMaxClient.x);
+    height = std::clamp(height, 0, FMaxClient.y);
+    it->second.Pixels.Resize(width, height);
     it->second.Params.ClientWidth = width;
     it->second.Params.ClientHeight = height;
-    it->second.Pixels.Resize(width, height);
 }
 
 TPoint HeadlessBackend::WindowPosition(WindowId w) {
@@ -174,8 +178,10 @@ void HeadlessBackend::UserResize(WindowId w, int width, int height) {
     BackendEvent ev;
     ev.Type = BackendEvent::Resized;
     ev.Window = w;
-    ev.Width = width;
-    ev.Height = height;
+    // The desktop may not have granted all of it.
+    const auto it = FWindows.find(w);
+    ev.Width = it == FWindows.end() ? width : it->second.Params.ClientWidth;
+    ev.Height = it == FWindows.end() ? height : it->second.Params.ClientHeight;
     FEvents.push_back(ev);
 }
 

@@ -44,6 +44,7 @@ public:
     bool WaitEvent(BackendEvent& ev, int64_t timeoutMs) override;
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override { return FDpi; }
+    TPoint MaxClientSize() override { return FMaxClient; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
     // application handles them at its next ProcessMessages.
@@ -59,6 +60,8 @@ public:
     void Advance(TApplication& app, uint64_t ms);
     void SetNow(uint64_t ms) { FNow = ms; }
     void SetDpi(int dpi) { FDpi = dpi; }
+    // The desktop's limit on a window's client area (8192 x 8192 unless set).
+    void SetMaxClientSize(TPoint size) { FMaxClient = size; }
 
     // Read-back.
     const Window* FindWindow(WindowId w) const;
@@ -85,6 +88,7 @@ private:
     TCursor FCursor = 0;
     bool FCaptured = false;
     int FDpi = 96;
+    TPoint FMaxClient{8192, 8192};
 };
 
 }  // namespace panelkit

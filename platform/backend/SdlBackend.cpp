@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <thread>
 #include <optional>
 #include <poll.h>
@@ -97,9 +98,11 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL would fall back to its off-screen driver without a display; we want
     // to say so instead. SDL_VIDEODRIVER in the environment still wins.
+    const char* displayName = std::getenv("DISPLAY");
+    const char* waylandName = std::getenv("WAYLAND_DISPLAY");
     if (!std::getenv("SDL_VIDEODRIVER")) {
-        const bool x11 = std::getenv("DISPLAY") != nullptr;
-        const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+        const bool x11 = displayName != nullptr;
+        const bool wayland = waylandName != nullptr;
         // Asking a driver with nothing to connect to only adds noise on stderr.
         if (!x11 && !wayland) throw ENoDisplay("no display available: neither DISPLAY nor WAYLAND_DISPLAY is set");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
@@ -113,7 +116,13 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
-        throw ENoDisplay("no display available: " + reason);
+        // Name what was tried, so a wrong DISPLAY is seen at once.
+        std::string tried;
+        if (displayName) tried += "DISPLAY=" + std::string(displayName);
+        if (waylandName) tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + waylandName;
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+            tried += (tried.empty() ? "" : ", ") + std::string("SDL_VIDEODRIVER=") + driver;
+        throw ENoDisplay("no display available: " + reason + (tried.empty() ? std::string() : " (tried " + tried + ")"));
     }
     FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
     WatchFirstFrame();
@@ -173,7 +182,14 @@ std::string SdlBackend::DriverName() const {
     return d ? d : "";
 }
 
-WindowId SdlBackend::CreateWindow(const WindowParams& params) {
+WindowId SdlBackend::CreateWindow(const WindowParams& in) {
+    WindowParams params = in;
+    const TPoint most = MaxClientSize();
+    params.ClientWidth = std::clamp(params.ClientWidth, 0, most.x);
+    params.ClientHeight = std::clamp(params.ClientHeight, 0, most.y);
+    // The pixels come first, so that running out of memory leaves no window.
+    Surface pixels;
+    AllocateSurface(pixels, params.ClientWidth, params.ClientHeight);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     // SDL wants at least one pixel; our surface keeps the size asked for.
@@ -184,7 +200,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& params) {
     const WindowId id = SDL_GetWindowID(handle);
     Window& w = FWindows[id];
     w.Handle = handle;
-    w.Pixels.Resize(params.ClientWidth, params.ClientHeight);
+    w.Pixels = std::move(pixels);
     return id;
 }
 
@@ -221,8 +237,41 @@ Surface& SdlBackend::WindowSurface(WindowId w) {
 void SdlBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
     Window* win = Find(w);
     if (!win) return;
+    const TPoint most = MaxClientSize();
+    width = std::clamp(width, 0, most.x);
+    height = std::clamp(height, 0, most.y);
+    // Should the pixels not fit, the window keeps its size and surface.
+    if (width != win->Pixels.Width || height != win->Pixels.Height) AllocateSurface(win->Pixels, width, height);
     SDL_SetWindowSize(win->Handle, std::max(1, width), std::max(1, height));
-    if (width != win->Pixels.Width || height != win->Pixels.Height) win->Pixels.Resize(width, height);
+}
+
+void SdlBackend::AllocateSurface(Surface& s, int32_t width, int32_t height) {
+    const int64_t pixels = int64_t{std::max(0, width)} * std::max(0, height);
+    try {
+        if (pixels > FSurfaceLimit) throw std::bad_alloc();
+        s.Resize(width, height);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("out of memory: cannot allocate the pixels of a " + std::to_string(width) + " x " +
+                           std::to_string(height) + " window (" + std::to_string(pixels * 4) + " bytes)");
+    }
+}
+
+TPoint SdlBackend::MaxClientSize() {
+    // The area all displays cover together; without that knowledge, a limit
+    // no real desktop reaches.
+    if (FMaxClient.x > 0) return FMaxClient;
+    const int displays = SDL_GetNumVideoDisplays();
+    SDL_Rect all{0, 0, 0, 0};
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (all.w == 0)
+            all = r;
+        else
+            SDL_UnionRect(&all, &r, &all);
+    }
+    FMaxClient = all.w > 0 && all.h > 0 ? Point(all.w, all.h) : Point(16384, 16384);
+    return FMaxClient;
 }
 
 TPoint SdlBackend::WindowPosition(WindowId w) {
@@ -347,7 +396,13 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
                     const int w = e.window.data1, h = e.window.data2;
                     // Our own ResizeWindow already did this; only news counts.
                     if (w == win->Pixels.Width && h == win->Pixels.Height) return false;
-                    win->Pixels.Resize(w, h);
+                    // A size beyond memory keeps the last good surface: the
+                    // program goes on and the window shows what it had.
+                    try {
+                        AllocateSurface(win->Pixels, w, h);
+                    } catch (const EOutOfMemory&) {
+                        return false;
+                    }
                     ev.Type = BackendEvent::Resized;
                     ev.Width = w;
                     ev.Height = h;

@@ -55,6 +55,12 @@ public:
 
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
+    TPoint MaxClientSize() override;
+
+    // The most pixels a window surface may take; a larger one is refused
+    // as if memory had run out (a resize by the user then keeps the last
+    // surface, one asked for by the program raises EOutOfMemory).
+    void SetSurfaceLimit(int64_t pixels) { FSurfaceLimit = pixels; }
 
     // The SDL window behind one of ours (nullptr if unknown), for tests and
     // diagnostics.
@@ -74,6 +80,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Window* Find(WindowId w);
+    void AllocateSurface(Surface& s, int32_t width, int32_t height);
     // Turns an SDL event into ours; false for events we do not pass on.
     bool Translate(const SDL_Event& e, BackendEvent& ev);
     SDL_Cursor* SystemCursor(int id);
@@ -94,6 +101,8 @@ private:
     int FX11Fd = -1;              // and its connection
     bool FForcePump = true;       // read the display at the next chance
     int FDpi = 0;                 // the logical resolution, once asked
+    TPoint FMaxClient{0, 0};      // the desktop's extent, once asked
+    int64_t FSurfaceLimit = INT64_MAX;
     sigset_t FWaitSignals{};   // the signal mask while waiting
     sigset_t FRestoreSignals{};
     bool FCursorHidden = false;

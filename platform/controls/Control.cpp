@@ -18,9 +18,22 @@ TControl::~TControl() {
     if (FParent) SetParent(nullptr);
 }
 
+namespace {
+
+std::string Describe(const TControl* c) {
+    return c->Name().empty() ? std::string("a ") + c->ClassName() : "'" + c->Name() + "'";
+}
+
+}  // namespace
+
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent) return;
     if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    // Every walk up the parent chain relies on it ending.
+    for (const TControl* p = parent; p; p = p->FParent)
+        if (p == this)
+            throw EInvalidOperation("Cannot make " + Describe(parent) + " the parent of " + Describe(this) +
+                                    ": it lies inside " + Describe(this));
     if (FParent) {
         Invalidate();
         FParent->RemoveControl(this);

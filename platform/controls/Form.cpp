@@ -16,7 +16,9 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
-    OnDestroy(this);
+    // OnDestroy is not raised here: the derived form and its members are
+    // already gone, and a handler is usually one of their methods. Free and
+    // the owner's or application's teardown raise it in BeforeDestruction.
     if (Application) Application->FormDestroying(this);
     // Children go first, while the window still exists.
     while (ControlCount() > 0) delete Controls(ControlCount() - 1);
@@ -138,8 +140,12 @@ void TForm::SelectNext(bool forward) {
 }
 
 void TForm::InvalidateWindowRect(const TRect& r) {
+    // Only what the window shows can be painted: the desktop may have
+    // clipped it to less than the client area.
+    TRect shown = ClientRect();
+    if (const Surface* s = WindowSurface()) IntersectRect(shown, shown, Rect(0, 0, s->Width, s->Height));
     TRect c;
-    if (!IntersectRect(c, r, ClientRect())) return;
+    if (!IntersectRect(c, r, shown)) return;
     for (const TRect& d : FDirty) {
         TRect i;
         if (IntersectRect(i, d, c) && i == c) return;  // already covered
@@ -172,9 +178,22 @@ void TForm::ChangeScale(int m, int d) {
 void TForm::Loaded() {
     TCustomControl::Loaded();
     const int screen = Application ? Application->Backend().ScreenDpi() : FPixelsPerInch;
-    if (screen <= 0 || FPixelsPerInch <= 0 || screen == FPixelsPerInch) return;
+    // A resolution outside what displays have would scale every size by
+    // absurd factors (one pixel per inch makes a button a hundred times larger).
+    auto sane = [](int v) { return v >= kMinPixelsPerInch && v <= kMaxPixelsPerInch; };
+    if (!sane(screen) || !sane(FPixelsPerInch) || screen == FPixelsPerInch) return;
     ScaleBy(screen, FPixelsPerInch);
     FPixelsPerInch = screen;
+}
+
+void TForm::BeforeDestruction() {
+    if (!FDestroyRaised) {
+        FDestroyRaised = true;
+        const TNotifyEvent onDestroy = OnDestroy;
+        OnDestroy = nullptr;
+        onDestroy(this);
+    }
+    TCustomControl::BeforeDestruction();
 }
 
 void TForm::UpdateWindow() {
@@ -202,7 +221,7 @@ const TClassInfo& TForm::StaticClassInfo() {
                                      .Publish("Font").AlwaysStored()
                                      .Publish("Visible").Default(false)
                                      .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
-                                     .Range(1, INT32_MAX)
+                                     .Range(kMinPixelsPerInch, kMaxPixelsPerInch)
                                      .Int("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight)
                                      .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
                                      .Publish("OnClick")

@@ -35,7 +35,9 @@ public:
     void Close();
 
     // A form read from a description designed at another resolution than the
-    // screen's is scaled to the screen's when loaded.
+    // screen's is scaled to the screen's when loaded, within this range.
+    static constexpr int kMinPixelsPerInch = 24;
+    static constexpr int kMaxPixelsPerInch = 1200;
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
     // Design-time facts a stored description carries along.
@@ -66,6 +68,8 @@ public:
     TNotifyEvent OnClose;
 
     void Loaded() override;
+    // Raises OnDestroy (once), then lets the owned components know.
+    void BeforeDestruction() override;
 
 protected:
     // The client size (not the position), the font and the children.
@@ -86,6 +90,7 @@ private:
     bool FOldCreateOrder = false;
     bool FResizable = true;
     bool FInUpdate = false;
+    bool FDestroyRaised = false;
     TWinControl* FActiveControl = nullptr;
     friend class TApplication;
 };

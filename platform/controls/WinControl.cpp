@@ -1,6 +1,7 @@
 #include <panelkit/controls/WinControl.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <panelkit/controls/Form.h>
 #include <panelkit/core/Published.h>
@@ -18,12 +19,17 @@ TWinControl::~TWinControl() {
 void TWinControl::InsertControl(TControl* c) {
     FControls.push_back(c);
     c->FParent = this;
+    ++FChildrenSerial;
     ChildLayoutChanged();
 }
 
 void TWinControl::RemoveControl(TControl* c) {
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
+    // Searched from the back: a parent going away frees its children last
+    // first, so tearing down N children stays linear.
+    auto it = std::find(FControls.rbegin(), FControls.rend(), c);
+    if (it != FControls.rend()) FControls.erase(std::next(it).base());
     c->FParent = nullptr;
+    ++FChildrenSerial;
     ChildLayoutChanged();
     if (Application) Application->ControlRemoved(c);
 }
@@ -168,54 +174,65 @@ void TWinControl::KeyDown(uint16_t& key, TShiftState shift) { OnKeyDown(this, ke
 
 void TWinControl::AlignControls() {
     const TRect client = ClientRect();
-    const int dw = FAlignedWidth < 0 ? 0 : client.Width() - FAlignedWidth;
-    const int dh = FAlignedHeight < 0 ? 0 : client.Height() - FAlignedHeight;
+    const int64_t dw = FAlignedWidth < 0 ? 0 : int64_t{client.Width()} - FAlignedWidth;
+    const int64_t dh = FAlignedHeight < 0 ? 0 : int64_t{client.Height()} - FAlignedHeight;
     FAlignedWidth = client.Width();
     FAlignedHeight = client.Height();
-    TRect rest = client;
+    // The room left to aligned children shrinks as they take their edges;
+    // worked in 64 bits and clamped, since stored sizes may add up past
+    // what 32 bits hold.
+    int64_t left = client.Left, top = client.Top, right = client.Right, bottom = client.Bottom;
+    auto clamp = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     // A copy, since a child's size handling may add or remove controls; kept
     // in a reused buffer because this runs on every size change.
     std::vector<TControl*> controls = std::move(FAlignScratch);
     controls.assign(FControls.begin(), FControls.end());
+    const uint64_t serial = FChildrenSerial;
     for (TControl* c : controls) {
-        if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+        // Once a handler changed the children, only the live list is trusted.
+        if (FChildrenSerial != serial && std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+        const int64_t h = c->Height(), w = c->Width();
+        const int restWidth = clamp(std::max<int64_t>(0, right - left));
+        const int restHeight = clamp(std::max<int64_t>(0, bottom - top));
         switch (c->Align()) {
             case alTop:
-                c->SetBounds(rest.Left, rest.Top, rest.Width(), c->Height());
-                rest.Top += c->Height();
+                c->SetBounds(clamp(left), clamp(top), restWidth, c->Height());
+                top += h;
                 break;
             case alBottom:
-                c->SetBounds(rest.Left, rest.Bottom - c->Height(), rest.Width(), c->Height());
-                rest.Bottom -= c->Height();
+                c->SetBounds(clamp(left), clamp(bottom - h), restWidth, c->Height());
+                bottom -= h;
                 break;
             case alLeft:
-                c->SetBounds(rest.Left, rest.Top, c->Width(), rest.Height());
-                rest.Left += c->Width();
+                c->SetBounds(clamp(left), clamp(top), c->Width(), restHeight);
+                left += w;
                 break;
             case alRight:
-                c->SetBounds(rest.Right - c->Width(), rest.Top, c->Width(), rest.Height());
-                rest.Right -= c->Width();
+                c->SetBounds(clamp(right - w), clamp(top), c->Width(), restHeight);
+                right -= w;
                 break;
             case alClient:
-                c->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
+                c->SetBounds(clamp(left), clamp(top), restWidth, restHeight);
                 break;
             case alNone: {
                 if (dw == 0 && dh == 0) break;
                 const TAnchors a = c->Anchors();
-                int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
+                int64_t l = c->Left(), t = c->Top(), nw = w, nh = h;
                 if (a & akRight) {
                     if (a & akLeft)
-                        w += dw;
+                        nw += dw;
                     else
                         l += dw;
                 }
                 if (a & akBottom) {
                     if (a & akTop)
-                        h += dh;
+                        nh += dh;
                     else
                         t += dh;
                 }
-                c->SetBounds(l, t, w, h);
+                c->SetBounds(clamp(l), clamp(t), clamp(nw), clamp(nh));
                 break;
             }
         }

@@ -94,6 +94,7 @@ private:
     mutable int64_t FSlotsMaxHeight = 0;
     mutable bool FSlotsDirty = true;
     uint64_t FLayoutSerial = 0;
+    uint64_t FChildrenSerial = 0;  // counts children coming and going
     std::vector<TChildSlot> FPaintScratch;
     std::vector<TControl*> FAlignScratch;
     bool FHandleAllocated = false;

@@ -1,6 +1,8 @@
 #include <panelkit/core/Component.h>
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
 
 #include <panelkit/core/Published.h>
 
@@ -22,6 +24,26 @@ TComponent::~TComponent() {
     }
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::Free() {
+    // A failing handler does not keep the component alive: it goes all the
+    // same, and the error follows.
+    std::exception_ptr error;
+    try {
+        BeforeDestruction();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    delete this;
+    if (error) std::rethrow_exception(error);
+}
+
+void TComponent::BeforeDestruction() {
+    // A handler may free components of this list: walk it by index from the
+    // back and re-check the bound, so nothing freed is reached.
+    for (size_t i = FComponents.size(); i-- > 0;)
+        if (i < FComponents.size()) FComponents[i]->BeforeDestruction();
 }
 
 void TComponent::DestroyComponents() {
@@ -97,7 +119,10 @@ void TComponent::InsertComponent(TComponent* c) {
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
-    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), c), FComponents.end());
+    // Searched from the back: owned components go last first, so freeing N
+    // of them stays linear.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
+    if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
     c->FOwner = nullptr;
     Notification(c, opRemove);
 }

@@ -48,6 +48,17 @@ public:
     void FreeNotification(TComponent* other);
     void RemoveFreeNotification(TComponent* other);
 
+    // Runs BeforeDestruction while the component is whole, then destroys it.
+    // Prefer it to a plain delete for anything that raises an event when it
+    // goes (a form's OnDestroy): a plain delete reaches the base destructors
+    // only after the derived parts are gone, so it cannot raise such events.
+    void Free();
+    // The last moment at which the whole component, its owner's derived
+    // parts and its owned components are alive; runs at most once through
+    // Free, the owner's Free or the application's teardown. The base walks
+    // the owned components.
+    virtual void BeforeDestruction();
+
     // Moves this component to another owner's list (the reader uses it).
     void ChangeOwner(TComponent* newOwner);
 

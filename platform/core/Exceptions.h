@@ -42,4 +42,10 @@ public:
     using Exception::Exception;
 };
 
+// Memory ran out; the message says what could not be allocated.
+class EOutOfMemory : public Exception {
+public:
+    using Exception::Exception;
+};
+
 }  // namespace panelkit

@@ -47,7 +47,9 @@ void TImageList::Grow(std::size_t count) {
     // Capacity grows in AllocBy steps, as the list's storage did.
     const std::size_t need = FImages.size() + count;
     if (need <= FImages.capacity()) return;
-    const std::size_t step = static_cast<std::size_t>(std::max(FAllocBy, 1));
+    // A step is capped: AllocBy is a hint, and a stored value must not make
+    // one image reserve room for millions.
+    const std::size_t step = static_cast<std::size_t>(std::clamp(FAllocBy, 1, kMaxAllocStep));
     FImages.reserve((need + step - 1) / step * step);
 }
 

@@ -31,6 +31,10 @@ public:
     void SetWidth(int w);
     void SetHeight(int h);
     int Count() const { return static_cast<int>(FImages.size()); }
+    // How many images fit before the list makes room again.
+    int Capacity() const { return static_cast<int>(FImages.capacity()); }
+    // How many images room is made for at a time (at most kMaxAllocStep).
+    static constexpr int kMaxAllocStep = 256;
     int AllocBy() const { return FAllocBy; }
     void SetAllocBy(int v) { FAllocBy = v; }
 

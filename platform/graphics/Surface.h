@@ -11,10 +11,20 @@ struct Surface {
     int Height = 0;
     std::vector<uint32_t> Pixels;
 
+    // Strong guarantee: should the pixels not fit in memory, the surface
+    // keeps its old size and pixels and std::bad_alloc goes to the caller.
     void Resize(int w, int h, uint32_t fill = 0xFF000000u) {
-        Width = w < 0 ? 0 : w;
-        Height = h < 0 ? 0 : h;
-        Pixels.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), fill);
+        const int nw = w < 0 ? 0 : w;
+        const int nh = h < 0 ? 0 : h;
+        const size_t n = static_cast<size_t>(nw) * static_cast<size_t>(nh);
+        if (n > Pixels.capacity()) {
+            std::vector<uint32_t> grown(n, fill);
+            Pixels.swap(grown);
+        } else {
+            Pixels.assign(n, fill);
+        }
+        Width = nw;
+        Height = nh;
     }
     uint32_t* Row(int y) { return Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width); }
     const uint32_t* Row(int y) const {

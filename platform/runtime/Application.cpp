@@ -19,12 +19,12 @@ TApplication::TApplication(std::unique_ptr<IBackend> backend)
 }
 
 TApplication::~TApplication() {
-    // OnDestroy runs while each form is still whole: a handler is usually a
-    // method of the form's own class, which is gone once ~TForm runs.
-    for (TForm* f : std::vector<TForm*>(FForms)) {
-        const TNotifyEvent onDestroy = f->OnDestroy;
-        f->OnDestroy = nullptr;
-        onDestroy(f);
+    // OnDestroy runs while every form is still whole: a handler is usually
+    // a method of the form's own class, which is gone once ~TForm runs.
+    try {
+        BeforeDestruction();
+    } catch (const std::exception& e) {
+        HandleException(e);
     }
     // Forms and everything else the application owns go while the backend
     // and the global are still there.

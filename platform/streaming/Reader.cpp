@@ -1,6 +1,9 @@
 #include <panelkit/streaming/Reader.h>
 
+#include <cctype>
 #include <cstdint>
+#include <new>
+#include <unordered_map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,6 +107,8 @@ public:
     // Hex digits up to the closing brace; the opening one has been read.
     std::string HexBlock() {
         std::string out;
+        const size_t close = S.find('}', P);
+        out.reserve(((close == std::string_view::npos ? S.size() : close) - P) / 2);
         int high = -1;
         for (;;) {
             SkipSpace();
@@ -164,6 +169,11 @@ private:
     Token String(Token& t) {
         t.Type = Tok::String;
         ++P;
+        // The text is never longer than its source: room for it at once
+        // instead of growing by doubling.
+        size_t end = P;
+        while (end < S.size() && S[end] != '"' && S[end] != '\n') end += S[end] == '\\' ? 2 : 1;
+        t.Text.reserve(std::min(end, S.size()) - P);
         for (;;) {
             if (P >= S.size() || S[P] == '\n' || S[P] == '\r') Fail(t.Line, "unterminated string");
             const char c = S[P++];
@@ -412,10 +422,13 @@ public:
     }
 
 private:
-    struct Named {
-        std::string Name;
-        const TClassInfo* Info;
-    };
+    // Names compare without regard to case; keys are folded to lower case
+    // so that each look-up costs the same however many components there are.
+    static std::string Key(std::string_view name) {
+        std::string k(name);
+        for (char& ch : k) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return k;
+    }
     struct Fixup {
         TObject* Obj;
         const Assign* A;
@@ -427,6 +440,10 @@ private:
         if (!SameText(root.Class, Root->ClassName()))
             Fail(root.Line, "the description is of class " + root.Class + ", the root is a " + Root->ClassName());
         root.Info = &RootInfo;
+        for (int i = 0; i < Root->ComponentCount(); ++i) {
+            TComponent* c = Root->Components(i);
+            if (!c->Name().empty()) Existing.emplace(Key(c->Name()), c);
+        }
         CollectChildren(root);
         CheckProps(root.Props, RootInfo, root.Line);
         CheckChildProps(root);
@@ -438,9 +455,10 @@ private:
             if (!n.Reg) Fail(n.Line, "unknown class '" + n.Class + "'");
             n.Info = &n.Reg->Info();
             if (!n.Name.empty()) {
-                if (FindNamed(n.Name) || Root->FindComponent(n.Name))
+                std::string key = Key(n.Name);
+                if (Names.count(key) || Existing.count(key))
                     Fail(n.Line, "duplicate component name '" + n.Name + "'");
-                Names.push_back(Named{n.Name, n.Info});
+                Names.emplace(std::move(key), n.Info);
                 if (const TFieldInfo* f = RootInfo.FindField(n.Name)) {
                     const TClassInfo& fc = f->FieldClass();
                     if (!n.Info->InheritsFrom(fc.Name()))
@@ -462,9 +480,23 @@ private:
         }
     }
 
-    const Named* FindNamed(std::string_view name) const {
-        for (const Named& n : Names)
-            if (SameText(n.Name, name)) return &n;
+    const TClassInfo* FindNamed(std::string_view name) const {
+        const auto it = Names.find(Key(name));
+        return it == Names.end() ? nullptr : it->second;
+    }
+
+    TComponent* FindExisting(std::string_view name) const {
+        const auto it = Existing.find(Key(name));
+        return it == Existing.end() ? nullptr : it->second;
+    }
+
+    // A component the description refers to, once it exists.
+    TComponent* FindBuilt(std::string_view name) const {
+        const auto it = Built.find(Key(name));
+        if (it != Built.end()) return it->second;
+        // Components the root had before; looked up live, in case one went.
+        if (FindExisting(name)) return Root->FindComponent(std::string(name));
+        if (SameText(name, Root->Name())) return Root;
         return nullptr;
     }
 
@@ -524,7 +556,7 @@ private:
 
     void Convert(Assign& a) {
         const TPropInfo& p = *a.Prop;
-        const Value& v = a.V;
+        Value& v = a.V;
         switch (p.Kind) {
             case TPropKind::Integer:
             case TPropKind::Cursor:
@@ -578,31 +610,33 @@ private:
             }
             case TPropKind::String:
                 if (v.Type != Value::String) WrongType(a, "a string");
-                a.Converted = v.Text;
+                // Moved, not copied: a long string is held once, not twice.
+                a.Converted = std::move(v.Text);
                 return;
             case TPropKind::StringList: {
                 if (v.Type != Value::List) WrongType(a, "a list of strings");
                 std::vector<std::string> list;
-                for (const Value& item : v.Items) {
+                list.reserve(v.Items.size());
+                for (Value& item : v.Items) {
                     if (item.Type != Value::String)
                         Fail(item.Line, p.Name + " needs a list of strings, found " + Describe(item));
-                    list.push_back(item.Text);
+                    list.push_back(std::move(item.Text));
                 }
                 a.Converted = std::move(list);
                 return;
             }
             case TPropKind::Binary:
                 if (v.Type != Value::Binary) WrongType(a, "hex data: hex { ... }");
-                a.Converted = v.Text;
+                a.Converted = std::move(v.Text);
                 return;
             case TPropKind::Component: {
                 if (v.Type != Value::Ident) WrongType(a, "a component name");
                 a.Converted = static_cast<TComponent*>(nullptr);
                 if (v.Text == "nil") return;
                 const TClassInfo* target = nullptr;
-                if (const Named* n = FindNamed(v.Text))
-                    target = n->Info;
-                else if (TComponent* c = Root->FindComponent(v.Text))
+                if (const TClassInfo* named = FindNamed(v.Text))
+                    target = named;
+                else if (TComponent* c = FindExisting(v.Text))
                     target = &c->ClassInfo();
                 else if (SameText(v.Text, Root->Name()))
                     target = &RootInfo;
@@ -635,12 +669,13 @@ private:
             if (!tree.Name.empty()) Root->SetName(tree.Name);
             Apply(*Root, tree.Props);
             for (ObjectNode& n : tree.Children) BuildChild(n, Root);
-            for (const Fixup& f : Fixups) Set(*f.Obj, *f.A, Root->FindComponent(f.A->V.Text));
-            // Every component is complete before any of them hears so.
+            for (const Fixup& f : Fixups) Set(*f.Obj, *f.A, FindBuilt(f.A->V.Text));
+            // Every component is complete before any of them hears so. What
+            // fails in a component's Loaded is reported at its line.
             Root->SetLoading(false);
             for (TComponent* c : Created) c->SetLoading(false);
-            Root->Loaded();
-            for (TComponent* c : Created) c->Loaded();
+            Finish(*Root, tree.Line);
+            for (size_t i = 0; i < Created.size(); ++i) Finish(*Created[i], CreatedLines[i]);
         } catch (...) {
             for (const TFieldInfo* f : Fields) f->Assign(*Root, nullptr);
             // Children were created after their parents, so they go first.
@@ -651,16 +686,37 @@ private:
         }
     }
 
+    static void Finish(TComponent& c, int line) {
+        try {
+            c.Loaded();
+        } catch (const EReadError&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            Fail(line, std::string("out of memory completing ") + c.ClassName());
+        } catch (const std::exception& e) {
+            Fail(line, std::string("cannot complete ") + c.ClassName() + ": " + e.what());
+        }
+    }
+
     void BuildChild(ObjectNode& n, TComponent* enclosing) {
         TComponent* c = nullptr;
         try {
             c = n.Reg->Create(Root);
+        } catch (const std::bad_alloc&) {
+            Fail(n.Line, "out of memory creating " + n.Class);
         } catch (const std::exception& e) {
             Fail(n.Line, "cannot create " + n.Class + ": " + e.what());
         }
-        Created.push_back(c);
+        try {
+            Created.push_back(c);
+        } catch (...) {
+            delete c;
+            throw;
+        }
+        CreatedLines.push_back(n.Line);
         c->SetLoading(true);
         c->SetName(n.Name);
+        if (!n.Name.empty()) Built.emplace(Key(n.Name), c);
         if (const TFieldInfo* f = n.Name.empty() ? nullptr : RootInfo.FindField(n.Name)) {
             if (!f->Assign(*Root, c)) Fail(n.Line, "field " + f->Name + " cannot hold a " + c->ClassName());
             Fields.push_back(f);
@@ -673,7 +729,13 @@ private:
         if (auto* control = dynamic_cast<TControl*>(c)) {
             auto* parent = dynamic_cast<TWinControl*>(enclosing);
             if (!parent) Fail(n.Line, std::string(c->ClassName()) + " needs a windowed control around it");
-            control->SetParent(parent);
+            try {
+                control->SetParent(parent);
+            } catch (const std::bad_alloc&) {
+                Fail(n.Line, "out of memory placing " + n.Class + " in its parent");
+            } catch (const std::exception& e) {
+                Fail(n.Line, "cannot place " + n.Class + " in its parent: " + e.what());
+            }
         }
         Apply(*c, n.Props);
         for (ObjectNode& child : n.Children) BuildChild(child, c);
@@ -695,8 +757,7 @@ private:
                 p.Get(obj) == a.Converted)
                 continue;
             if (p.Kind == TPropKind::Component && a.V.Text != "nil") {
-                TComponent* target = Root->FindComponent(a.V.Text);
-                if (!target && SameText(a.V.Text, Root->Name())) target = Root;
+                TComponent* target = FindBuilt(a.V.Text);
                 if (!target) {
                     // Named further down: set once everything exists.
                     Fixups.push_back(Fixup{&obj, &a});
@@ -716,6 +777,10 @@ private:
     void Set(TObject& obj, const Assign& a, const TPropValue& v) {
         try {
             a.Prop->Set(obj, v);
+        } catch (const EReadError&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            Fail(a.Line, "out of memory setting " + a.Prop->Name);
         } catch (const std::exception& e) {
             Fail(a.Line, "cannot set " + a.Prop->Name + ": " + e.what());
         }
@@ -723,8 +788,11 @@ private:
 
     TComponent* Root;
     const TClassInfo& RootInfo;
-    std::vector<Named> Names;
+    std::unordered_map<std::string, const TClassInfo*> Names;    // described components
+    std::unordered_map<std::string, TComponent*> Existing;        // the root's own, before reading
+    std::unordered_map<std::string, TComponent*> Built;           // described ones, once created
     std::vector<TComponent*> Created;
+    std::vector<int> CreatedLines;  // the line each created component is described at
     std::vector<const TFieldInfo*> Fields;
     std::vector<Fixup> Fixups;
 };
@@ -733,7 +801,13 @@ private:
 
 void ReadComponent(std::string_view text, TComponent* root) {
     if (!root) throw EReadError("no root component to read into");
-    Reader(root).Read(text);
+    try {
+        Reader(root).Read(text);
+    } catch (const std::bad_alloc&) {
+        // Parsing and checking hold only the description's own tree; this is
+        // where a description too large for memory ends up.
+        throw EReadError("out of memory reading a description of " + std::to_string(text.size()) + " bytes");
+    }
 }
 
 void ReadComponentRes(const std::string& resourceName, TComponent* root) {

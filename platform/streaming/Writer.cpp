@@ -1,6 +1,7 @@
 #include <panelkit/streaming/Writer.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include <panelkit/controls/WinControl.h>
@@ -99,9 +100,9 @@ private:
         if (auto* w = dynamic_cast<const TWinControl*>(&c))
             for (int i = 0; i < w->ControlCount(); ++i) {
                 TControl* child = w->Controls(i);
-                if (child->Owner() != Root || std::find(Written.begin(), Written.end(), child) != Written.end())
+                if (child->Owner() != Root || Written.count(child) != 0)
                     continue;
-                Written.push_back(child);
+                Written.insert(child);
                 WriteObject(*child, level + 1);
             }
         if (&c == Root) {
@@ -111,8 +112,8 @@ private:
                     const TComponent* o = Root->Components(i);
                     const bool control = dynamic_cast<const TControl*>(o) != nullptr;
                     if (control != (pass == 0)) continue;
-                    if (std::find(Written.begin(), Written.end(), o) != Written.end()) continue;
-                    Written.push_back(o);
+                    if (Written.count(o) != 0) continue;
+                    Written.insert(o);
                     WriteObject(*o, level + 1);
                 }
         }
@@ -215,7 +216,8 @@ private:
     }
 
     const TComponent* Root;
-    std::vector<const TComponent*> Written;
+    // Looked up once per child: a set keeps writing N components linear.
+    std::unordered_set<const TComponent*> Written;
     std::string Out;
 };
 

@@ -40,6 +40,26 @@ private:
     std::optional<std::string> FOld;
 };
 
+// Any environment variable for the length of a test, restored afterwards.
+class EnvOverride {
+public:
+    explicit EnvOverride(const char* name) : FName(name) {
+        if (const char* old = std::getenv(name)) FOld = old;
+    }
+    ~EnvOverride() {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    void Set(const char* value) { setenv(FName, value, 1); }
+    void Unset() { unsetenv(FName); }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
 // 0x00RRGGBB of a pixel of the window's SDL surface, whatever its format.
 uint32_t ScreenPixel(SDL_Window* window, int x, int y) {
     SDL_Surface* s = SDL_GetWindowSurface(window);
@@ -202,6 +222,42 @@ TEST_F(SdlBackendTest, ResizeByTheUserResizesTheSurfaceAndTellsTheApplication) {
     EXPECT_EQ(Backend->WindowSurface(id).Width, 64);
     EXPECT_EQ(Backend->WindowSurface(id).Height, 48);
     EXPECT_FALSE(Next(ev));
+}
+
+// A resize to more than memory holds (here: more than the surface limit)
+// keeps the last good surface and the program goes on; one asked for by the
+// program says what could not be allocated.
+TEST_F(SdlBackendTest, ResizeBeyondMemoryKeepsTheLastGoodSurface) {
+    const WindowId id = NewWindow(40, 30);
+    Backend->SetSurfaceLimit(100 * 100);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 200;
+    e.window.data2 = 150;
+    Push(e);
+    BackendEvent ev;
+    EXPECT_FALSE(Next(ev));
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 40);
+    EXPECT_EQ(Backend->WindowSurface(id).Height, 30);
+    EXPECT_EQ(Backend->WindowSurface(id).Pixels.size(), 40u * 30u);
+
+    try {
+        Backend->ResizeWindow(id, 200, 150);
+        ADD_FAILURE() << "no error";
+    } catch (const EOutOfMemory& err) {
+        EXPECT_NE(std::string(err.what()).find("200 x 150 window"), std::string::npos) << err.what();
+    }
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 40);
+
+    // A size that fits is taken as before.
+    e.window.data1 = 80;
+    e.window.data2 = 60;
+    Push(e);
+    ASSERT_TRUE(Next(ev));
+    EXPECT_EQ(ev.Type, BackendEvent::Resized);
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 80);
 }
 
 TEST_F(SdlBackendTest, InputEventsTranslate) {
@@ -420,6 +476,23 @@ TEST_F(SdlBackendTest, ScreenDpiIsTheDesktopsLogicalResolution) {
     EXPECT_EQ(Backend->ScreenDpi(), 96);
 }
 
+// The message names the display it tried, so a wrong DISPLAY shows at once.
+TEST_F(SdlBackendTest, NoDisplayMessageNamesTheDisplayTried) {
+    Owned.reset();
+    Backend = nullptr;
+    EnvOverride display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+    driver.Unset();
+    wayland.Unset();
+    display.Set(":9971");
+    try {
+        SdlBackend b;
+        FAIL() << "expected ENoDisplay";
+    } catch (const ENoDisplay& e) {
+        EXPECT_NE(std::string(e.what()).find("DISPLAY=:9971"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
 TEST_F(SdlBackendTest, NoUsableDriverRaisesENoDisplayAndLeavesSdlDown) {
     Owned.reset();
     Backend = nullptr;
@@ -431,6 +504,12 @@ TEST_F(SdlBackendTest, NoUsableDriverRaisesENoDisplayAndLeavesSdlDown) {
         EXPECT_EQ(std::string(e.what()).rfind("no display available: ", 0), 0u) << e.what();
     }
     EXPECT_EQ(SDL_WasInit(0), 0u);
+    // The message names what was tried.
+    try {
+        SdlBackend b;
+    } catch (const ENoDisplay& e) {
+        EXPECT_NE(std::string(e.what()).find("SDL_VIDEODRIVER=no-such-driver"), std::string::npos) << e.what();
+    }
     // Nothing was left half-open: the next start works.
     Driver.Set("offscreen,dummy");
     EXPECT_NO_THROW(SdlBackend{});

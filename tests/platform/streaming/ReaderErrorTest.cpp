@@ -33,7 +33,7 @@ const BadInput kBadInputs[] = {
     {"integer below range", "  object P : TPanel {\n    BorderWidth = -1\n  }\n", true,
      "line 4: -1 is out of range for BorderWidth (0..2147483647)"},
     {"integer beyond its type", "  PixelsPerInch = 2147483648\n", true,
-     "line 3: 2147483648 is out of range for PixelsPerInch (1..2147483647)"},
+     "line 3: 2147483648 is out of range for PixelsPerInch (24..1200)"},
     {"position beyond any screen", "  object P : TPanel {\n    Left = -1000001\n  }\n", true,
      "line 4: -1000001 is out of range for Left (-1000000..1000000)"},
     {"negative size", "  Width = -1\n", true, "line 3: -1 is out of range for Width (0..1000000)"},

@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,8 @@ public:
     int Value() const { return FValue; }
     void SetValue(int v) {
         if (v == 13) throw Exception("unlucky value");
+        // A value whose storage cannot be had, as when memory runs out.
+        if (v == 666) throw std::bad_alloc();
         FValue = v;
         // Loading state of every component of the owner, at this moment.
         for (int i = 0; i < Owner()->ComponentCount(); ++i) {
@@ -103,6 +106,7 @@ public:
 
     void Loaded() override {
         TComponent::Loaded();
+        if (FValue == 14) throw Exception("fourteen cannot be completed");
         LoadedWhileLoading = (ComponentState() & csLoading) != 0;
         TTestForm::LoadedLog().push_back(Name());
     }

@@ -1,0 +1,173 @@
+// Cost per component on a flat form of N push buttons with captions, for N
+// = 1 000, 10 000 and 100 000: reading plus building, writing, the first full
+// paint of the shown form, and destroying. The target is a flat cost per
+// component (counter "us_per_1k" within 1.5x across N for each step), 100 000
+// buttons read and built in under 1 s, and at most 2 KB of peak memory per
+// button while reading (counter "peak_bytes_per_button").
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/streaming/Reader.h>
+#include <panelkit/streaming/Writer.h>
+
+// Live and peak heap bytes, through operator new.
+namespace {
+std::atomic<int64_t> gLive{0};
+std::atomic<int64_t> gPeak{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    const int64_t live = gLive.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
+                         static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = gPeak.load();
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    gLive.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
+
+using namespace panelkit;
+
+namespace {
+
+constexpr int kColumns = 250;
+constexpr int kCellWidth = 20;
+constexpr int kCellHeight = 10;
+
+// The description of a form holding n buttons on a grid that it covers.
+const std::string& Description(int n) {
+    static std::string cache;
+    static int cached = -1;
+    if (cached == n) return cache;
+    const int rows = (n + kColumns - 1) / kColumns;
+    std::string s;
+    s.reserve(static_cast<size_t>(n) * 110);
+    s += "object Form1 : TForm {\n  Width = " + std::to_string(kColumns * kCellWidth + 2 * TForm::kFrameWidth) +
+         "\n  Height = " + std::to_string(rows * kCellHeight + TForm::kCaptionHeight + TForm::kFrameWidth) + "\n";
+    for (int i = 0; i < n; ++i) {
+        const std::string name = std::to_string(i);
+        s += "  object Button" + name + " : TButton {\n    Left = " + std::to_string(i % kColumns * kCellWidth) +
+             "\n    Top = " + std::to_string(i / kColumns * kCellHeight) + "\n    Width = " +
+             std::to_string(kCellWidth) + "\n    Height = " + std::to_string(kCellHeight) + "\n    Caption = \"B" +
+             name + "\"\n  }\n";
+    }
+    s += "}\n";
+    cache = std::move(s);
+    cached = n;
+    return cache;
+}
+
+struct Rig {
+    Rig() {
+        auto backend = std::make_unique<HeadlessBackend>();
+        // Room for the largest form: every button is on screen.
+        backend->SetMaxClientSize(Point(kColumns * kCellWidth, 100000 / kColumns * kCellHeight));
+        Backend = backend.get();
+        App = std::make_unique<TApplication>(std::move(backend));
+    }
+    TForm* Read(int n) {
+        auto* form = new TForm(App.get());
+        ReadComponent(Description(n), form);
+        return form;
+    }
+    HeadlessBackend* Backend;
+    std::unique_ptr<TApplication> App;
+};
+
+void PerComponent(benchmark::State& state, int n) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+    state.counters["us_per_1k"] = benchmark::Counter(static_cast<double>(state.iterations()) * n / 1000.0,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                     benchmark::Counter::kIs1000);
+}
+
+void BM_ReadAndBuild(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Rig rig;
+    (void)Description(n);
+    int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* form = new TForm(rig.App.get());
+        const int64_t before = gLive.load();
+        gPeak.store(before);
+        state.ResumeTiming();
+        ReadComponent(Description(n), form);
+        state.PauseTiming();
+        peak = std::max(peak, gPeak.load() - before);
+        form->Free();
+        state.ResumeTiming();
+    }
+    PerComponent(state, n);
+    state.counters["peak_bytes_per_button"] = static_cast<double>(peak) / n;
+}
+
+void BM_Write(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Rig rig;
+    TForm* form = rig.Read(n);
+    for (auto _ : state) benchmark::DoNotOptimize(WriteComponent(form));
+    PerComponent(state, n);
+    form->Free();
+}
+
+void BM_FirstPaint(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Rig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TForm* form = rig.Read(n);
+        state.ResumeTiming();
+        // The window comes into being, the children are laid out and the
+        // whole client area is painted.
+        form->ShowForm();
+        rig.App->ProcessMessages();
+        state.PauseTiming();
+        form->Free();
+        state.ResumeTiming();
+    }
+    PerComponent(state, n);
+}
+
+void BM_Destroy(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Rig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TForm* form = rig.Read(n);
+        form->ShowForm();
+        rig.App->ProcessMessages();
+        state.ResumeTiming();
+        form->Free();
+    }
+    PerComponent(state, n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadAndBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Destroy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
