@@ -107,7 +107,7 @@ void BM_ReadAndBuild(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Rig rig;
     (void)Description(n);
-    int64_t peak = 0;
+    int64_t peak = 0, kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto* form = new TForm(rig.App.get());
@@ -117,11 +117,14 @@ void BM_ReadAndBuild(benchmark::State& state) {
         ReadComponent(Description(n), form);
         state.PauseTiming();
         peak = std::max(peak, gPeak.load() - before);
+        kept = gLive.load() - before;
         form->Free();
         state.ResumeTiming();
     }
     PerComponent(state, n);
     state.counters["peak_bytes_per_button"] = static_cast<double>(peak) / n;
+    // What stays once the description's tree is gone: the buttons themselves.
+    state.counters["kept_bytes_per_button"] = static_cast<double>(kept) / n;
 }
 
 void BM_Write(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,16 +213,21 @@ private:
 // ---------------------------------------------------------------- syntax tree
 
 struct Assign;
+struct Compound;
 
+// One value as written. Lists and blocks keep their parts apart, so that the
+// many scalars of a description stay small.
 struct Value {
-    enum Kind { Ident, Number, String, List, Binary, Block } Type = Ident;
-    int Line = 0;
-    std::string Text;
-    uint64_t Magnitude = 0;
+    enum Kind : uint8_t { Ident, Number, String, List, Binary, Block } Type = Ident;
     bool Negative = false;
     bool Hex = false;
-    std::vector<Value> Items;   // List
-    std::vector<Assign> Props;  // Block
+    int Line = 0;
+    uint64_t Magnitude = 0;
+    std::string Text;
+    std::unique_ptr<Compound> Parts;  // List and Block only
+
+    std::vector<Value>& Items();   // List
+    std::vector<Assign>& Props();  // Block
 };
 
 struct Assign {
@@ -233,6 +239,21 @@ struct Assign {
     TPropValue Converted;
     const TMethodInfo* Method = nullptr;
 };
+
+struct Compound {
+    std::vector<Value> Items;
+    std::vector<Assign> Props;
+};
+
+std::vector<Value>& Value::Items() {
+    if (!Parts) Parts = std::make_unique<Compound>();
+    return Parts->Items;
+}
+
+std::vector<Assign>& Value::Props() {
+    if (!Parts) Parts = std::make_unique<Compound>();
+    return Parts->Props;
+}
 
 struct ObjectNode {
     std::string Name;
@@ -305,6 +326,8 @@ private:
         }
         Expect(Tok::LBrace, "'{'");
         ParseBody(n.Props, &n.Children, depth);
+        // Room grown by doubling is given back: many small objects add up.
+        n.Props.shrink_to_fit();
         Advance();  // '}'
         return n;
     }
@@ -334,7 +357,7 @@ private:
                 a.V.Type = Value::Block;
                 a.V.Line = Cur.Line;
                 Advance();
-                ParseBody(a.V.Props, nullptr, depth + 1);
+                ParseBody(a.V.Props(), nullptr, depth + 1);
                 Advance();  // '}'
             } else {
                 Fail(Cur.Line, "expected '=' or '{' after '" + a.Name + "', found " + Describe(Cur));
@@ -367,7 +390,7 @@ private:
             v.Line = Cur.Line;
             Advance();
             while (Cur.Type != Tok::RBracket) {
-                v.Items.push_back(Scalar());
+                v.Items().push_back(Scalar());
                 if (Cur.Type == Tok::Comma)
                     Advance();
                 else if (Cur.Type != Tok::RBracket)
@@ -429,9 +452,14 @@ private:
         for (char& ch : k) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return k;
     }
+    // A reference to a component described further down, set once every
+    // component exists. It holds what it needs, so that the description's
+    // tree can be let go of as it is built.
     struct Fixup {
         TObject* Obj;
-        const Assign* A;
+        const TPropInfo* Prop;
+        int Line;
+        std::string Target;
     };
 
     // ------------------------------------------------ checking, before building
@@ -512,7 +540,7 @@ private:
             if (a.Prop->Kind == TPropKind::Object) {
                 if (a.V.Type != Value::Block)
                     Fail(a.Line, a.Prop->Name + " is an object; write " + a.Prop->Name + " { ... }");
-                CheckProps(a.V.Props, a.Prop->RefClass(), a.Line);
+                CheckProps(a.V.Props(), a.Prop->RefClass(), a.Line);
                 continue;
             }
             if (a.V.Type == Value::Block)
@@ -598,7 +626,7 @@ private:
             case TPropKind::Set: {
                 if (v.Type != Value::List) WrongType(a, "a set [" + IdentList(*p.Type) + "]");
                 int64_t bits = 0;
-                for (const Value& item : v.Items) {
+                for (Value& item : v.Items()) {
                     const TEnumIdent* i = item.Type == Value::Ident ? FindIdent(*p.Type, item.Text) : nullptr;
                     if (!i)
                         Fail(item.Line, Describe(item) + " is not a member of " + p.Type->Name + " (" +
@@ -616,8 +644,8 @@ private:
             case TPropKind::StringList: {
                 if (v.Type != Value::List) WrongType(a, "a list of strings");
                 std::vector<std::string> list;
-                list.reserve(v.Items.size());
-                for (Value& item : v.Items) {
+                list.reserve(v.Items().size());
+                for (Value& item : v.Items()) {
                     if (item.Type != Value::String)
                         Fail(item.Line, p.Name + " needs a list of strings, found " + Describe(item));
                     list.push_back(std::move(item.Text));
@@ -667,9 +695,12 @@ private:
         Root->SetLoading(true);
         try {
             if (!tree.Name.empty()) Root->SetName(tree.Name);
+            // The names were needed for the check only.
+            std::unordered_map<std::string, const TClassInfo*>().swap(Names);
             Apply(*Root, tree.Props);
             for (ObjectNode& n : tree.Children) BuildChild(n, Root);
-            for (const Fixup& f : Fixups) Set(*f.Obj, *f.A, FindBuilt(f.A->V.Text));
+            std::vector<ObjectNode>().swap(tree.Children);
+            for (const Fixup& f : Fixups) Set(*f.Obj, *f.Prop, f.Line, FindBuilt(f.Target));
             // Every component is complete before any of them hears so. What
             // fails in a component's Loaded is reported at its line.
             Root->SetLoading(false);
@@ -739,15 +770,18 @@ private:
         }
         Apply(*c, n.Props);
         for (ObjectNode& child : n.Children) BuildChild(child, c);
+        // Built: its part of the tree is let go of, so that reading holds the
+        // tree and the components together only where they overlap.
+        n = ObjectNode{};
     }
 
-    void Apply(TObject& obj, const std::vector<Assign>& props, bool nested = false) {
-        for (const Assign& a : props) {
+    void Apply(TObject& obj, std::vector<Assign>& props, bool nested = false) {
+        for (Assign& a : props) {
             const TPropInfo& p = *a.Prop;
             if (p.Kind == TPropKind::Object) {
                 TObject* sub = p.GetObject(obj);
                 if (!sub) Fail(a.Line, p.Name + " has no object to read into");
-                Apply(*sub, a.V.Props, true);
+                Apply(*sub, a.V.Props(), true);
                 continue;
             }
             // Parts of a nested object that already hold their stored value
@@ -760,29 +794,29 @@ private:
                 TComponent* target = FindBuilt(a.V.Text);
                 if (!target) {
                     // Named further down: set once everything exists.
-                    Fixups.push_back(Fixup{&obj, &a});
+                    Fixups.push_back(Fixup{&obj, a.Prop, a.Line, a.V.Text});
                     continue;
                 }
-                Set(obj, a, target);
+                Set(obj, p, a.Line, target);
                 continue;
             }
             if (p.Kind == TPropKind::Event) {
-                Set(obj, a, TEventValue{true, a.Method->Name, a.Method->Bind(*Root, a.Method->Name)});
+                Set(obj, p, a.Line, TEventValue{true, a.Method->Name, a.Method->Bind(*Root, a.Method->Name)});
                 continue;
             }
-            Set(obj, a, a.Converted);
+            Set(obj, p, a.Line, a.Converted);
         }
     }
 
-    void Set(TObject& obj, const Assign& a, const TPropValue& v) {
+    static void Set(TObject& obj, const TPropInfo& prop, int line, const TPropValue& v) {
         try {
-            a.Prop->Set(obj, v);
+            prop.Set(obj, v);
         } catch (const EReadError&) {
             throw;
         } catch (const std::bad_alloc&) {
-            Fail(a.Line, "out of memory setting " + a.Prop->Name);
+            Fail(line, "out of memory setting " + prop.Name);
         } catch (const std::exception& e) {
-            Fail(a.Line, "cannot set " + a.Prop->Name + ": " + e.what());
+            Fail(line, "cannot set " + prop.Name + ": " + e.what());
         }
     }
 
