@@ -33,7 +33,7 @@ public:
                                          .Field("Panel1", &TFuzzForm::Panel1)
                                          .Method("Notify", &TFuzzForm::Notify)
                                          .Method("Mouse", &TFuzzForm::Mouse)
-                                         .Method("MouseMove", &TFuzzForm::MouseMove)
+                                         .Method("PointerMove", &TFuzzForm::PointerMove)
                                          .Method("Key", &TFuzzForm::Key)
                                          .Method("Slide", &TFuzzForm::Slide)
                                          .Method("FreeSender", &TFuzzForm::FreeSender));
@@ -46,7 +46,7 @@ public:
     TPanel* Panel1 = nullptr;
     void Notify(TObject*) { ++Calls; }
     void Mouse(TObject*, TMouseButton, TShiftState, int, int) { ++Calls; }
-    void MouseMove(TObject*, TShiftState, int, int) { ++Calls; }
+    void PointerMove(TObject*, TShiftState, int, int) { ++Calls; }
     void Key(TObject*, uint16_t& key, TShiftState) {
         ++Calls;
         key = 0;

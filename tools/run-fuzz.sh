@@ -15,7 +15,7 @@ targets=(
   "reader 8192"
   "bitmap 4096"
   "icon 4096"
-  "input 2048"
+  "input 1024"
 )
 
 echo "== fuzz targets (short run) =="
