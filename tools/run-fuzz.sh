@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 echo "== fuzz targets (short run) =="
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz input_fuzz
+cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz input_fuzz text_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 for f in build/fuzz/fuzz/*_fuzz; do
