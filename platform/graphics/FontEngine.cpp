@@ -17,14 +17,17 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include <panelkit/core/Exceptions.h>
+#include <panelkit/graphics/FontMatchCache.h>
 #include <panelkit/graphics/Utf8.h>
 
 namespace panelkit {
@@ -557,14 +560,7 @@ private:
     TFontStyles FStyle;
 };
 
-struct Match {
-    std::string File;
-    int Index = 0;
-    std::string Family;
-    bool Embolden = false;
-    bool Oblique = false;
-    TextRendering Rendering;
-};
+using Match = RememberedFont;
 
 // The desktop's rendering for a matched face, as its font configuration
 // rules leave it in the pattern.
@@ -649,6 +645,33 @@ bool MatchFont(FcConfig* config, const std::string& family, TFontStyles style, M
     return ok;
 }
 
+// What a remembered answer depends on: the configuration files read and
+// their directories, the font directories, and the user's configuration
+// places, which may appear later.
+std::vector<std::string> ConfigurationPaths(FcConfig* config) {
+    std::set<std::string> paths;
+    const auto add = [&](FcStrList* list, bool parents) {
+        if (!list) return;
+        while (const FcChar8* s = FcStrListNext(list)) {
+            const std::string p = reinterpret_cast<const char*>(s);
+            paths.insert(p);
+            if (const size_t slash = p.rfind('/'); parents && slash != std::string::npos && slash > 0)
+                paths.insert(p.substr(0, slash));
+        }
+        FcStrListDone(list);
+    };
+    add(FcConfigGetConfigFiles(config), true);
+    add(FcConfigGetConfigDirs(config), false);
+    add(FcConfigGetFontDirs(config), false);
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string user = xdg && *xdg == '/' ? xdg : home && *home == '/' ? std::string(home) + "/.config" : "";
+    if (!user.empty())
+        for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) paths.insert(user + tail);
+    if (home && *home == '/') paths.insert(std::string(home) + "/.fonts.conf");
+    return {paths.begin(), paths.end()};
+}
+
 class Engine {
 public:
     static Engine& Instance() {
@@ -663,9 +686,13 @@ public:
         const std::string family = SubstituteFamily(name);
         FT_Face face = nullptr;
         Match m;
-        if (!(MatchFont(Config(), family, style, m) && Open(m, face)) &&
-            !(MatchFont(Config(), "sans-serif", style, m) && Open(m, face)))
-            throw Exception("No font found for \"" + name + "\"");
+        const TFontStyles weightAndSlant = style & (fsBold | fsItalic);
+        if (!(FCache.Find(family, weightAndSlant, m) && Open(m, face))) {
+            if (!(MatchFont(Config(), family, style, m) && Open(m, face)) &&
+                !(MatchFont(Config(), "sans-serif", style, m) && Open(m, face)))
+                throw Exception("No font found for \"" + name + "\"");
+            FCache.Store(family, weightAndSlant, m, ConfigurationPaths(Config()));
+        }
 
         const int ppem = PixelSizeFor(height, ReadDesignMetrics(face));
         const GlyphSet& set = Set(m, face, ppem, RenderingFor(quality, m.Rendering), style);
@@ -748,6 +775,7 @@ private:
 
     FT_Library FLibrary = nullptr;
     FcConfig* FConfig = nullptr;
+    FontMatchCache FCache{FontMatchCache::DefaultPath()};
     std::map<std::tuple<std::string, int, int, bool, bool, TextRendering::Mode, TextRendering::Hinting>,
              std::unique_ptr<GlyphSet>>
         FSets;

@@ -83,6 +83,14 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string ToValidUtf8(std::string_view s) {
+    if (IsValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (size_t i = 0; i < s.size();) AppendUtf8(out, DecodeUtf8(s, i));
+    return out;
+}
+
 namespace {
 
 bool IsRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }

@@ -22,6 +22,10 @@ size_t FindInvalidUtf8(std::string_view s);
 
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The text with every invalid sequence replaced by U+FFFD, for the places
+// that hand text to other programs (window titles, message boxes).
+std::string ToValidUtf8(std::string_view s);
+
 // The end of the user-perceived character that starts at pos: a base with the
 // combining marks, joiners, variation selectors and emoji modifiers that
 // follow it; a CR LF pair; a pair of regional indicators.
