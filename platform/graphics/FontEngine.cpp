@@ -132,6 +132,9 @@ struct PlacedGlyph {
     uint32_t Index;
     int X;  // origin, pixels right of the text's start
     int Y;  // origin, pixels above the baseline
+    // The rendered glyph once drawn: glyphs are never freed, so a repaint
+    // skips the lookup.
+    mutable const Glyph* Rendered = nullptr;
 };
 
 struct ShapedRun {
@@ -427,7 +430,7 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
             int adv = RoundPos(pos[g].x_advance);
             if (adv != 0) adv += set.EmboldenExtra;
             out.Glyphs.push_back(PlacedGlyph{&set, info[g].codepoint, pen + RoundPos(pos[g].x_offset),
-                                             RoundPos(pos[g].y_offset)});
+                                             RoundPos(pos[g].y_offset), nullptr});
             if (pieces.empty() || pieces.back().Cluster != info[g].cluster)
                 pieces.push_back(Piece{info[g].cluster, pen, pen, false});
             Piece& p = pieces.back();
@@ -512,7 +515,8 @@ public:
         for (const PlacedGlyph& pg : run.Glyphs) {
             const int64_t pen = int64_t{x} + pg.X;
             if (pen >= clip.Right + FGlyphs.PixelSize) break;
-            const Glyph& g = pg.Set->Get(pg.Index);
+            if (!pg.Rendered) pg.Rendered = &pg.Set->Get(pg.Index);
+            const Glyph& g = *pg.Rendered;
             BlitGlyph(dst, clip, g, pen + g.Left, baseline - pg.Y - g.Top, argb);
         }
         if (FStyle & (fsUnderline | fsStrikeOut)) {
