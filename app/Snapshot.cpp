@@ -15,6 +15,9 @@
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/Panel.h>
 #include <panelkit/graphics/Png.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Timer.h>
@@ -215,6 +218,44 @@ int RenderForm(const Options& o) {
     return 0;
 }
 
+// Text in several scripts on a small form of its own: a caption mixing
+// Latin, arrows, CJK and a symbol, Arabic and Hebrew captions, and a combo
+// box open on a CJK item.
+void LanguagesShot(TApplication& app, HeadlessBackend& b, const std::filesystem::path& dir) {
+    auto* form = new TForm(&app);
+    form->SetCaption("Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713");
+    form->SetBounds(40, 40, 300, 250);
+    const auto panel = [&](int top, const char* caption) {
+        auto* p = new TPanel(form);
+        p->SetParent(form);
+        p->SetBounds(8, top, 276, 26);
+        p->SetCaption(caption);
+        return p;
+    };
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(8, 8, 276, 16);
+    label->SetCaption("Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713");
+    panel(30, "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+    panel(60, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD (Hebrew)");
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(8, 94, 276, 21);
+    for (const char* item : {"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8",
+                             "\u4E2D\u6587\uFF08\u7B80\u4F53\uFF09", "English"})
+        combo->Items()->Add(item);
+    combo->SetItemIndex(0);
+    form->ShowForm();
+    combo->SetDroppedDown(true);
+    app.ProcessMessages();
+    const std::filesystem::path file = dir / "09-languages.png";
+    WritePng(b.FindWindow(form->Window())->Pixels, file.string());
+    std::printf("%s\n", file.string().c_str());
+    combo->SetDroppedDown(false);
+    delete form;
+    app.ProcessMessages();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,6 +316,7 @@ int main(int argc, char** argv) {
         tp->CaptionButton()->SetEnabled(false);
         s.Shot("08-caption-disabled");
         tp->CaptionButton()->SetEnabled(true);
+        LanguagesShot(app, b, dir);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "panel_snapshot: %s\n", e.what());

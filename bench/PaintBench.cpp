@@ -2,12 +2,16 @@
 //  - A full repaint of the 315 x 224 client area with the text cache warm:
 //    target under 200 us, and within 10x of one plain fill of the surface
 //    (counter "x_fill").
+//  - Text in several scripts drawn again with the shaped runs cached (counter
+//    "allocs": none expected), and shaped afresh each time.
 //  - Hover on one caption bar in forms of 1, 100 and 1000 tool panels: the
 //    cost follows the dirty area, so 1000 panels may cost at most 1.5x one
 //    (counter "x_one_panel" on the larger forms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <iterator>
+#include <string>
 
 #include "AllocCounter.h"
 #include "support/DemoLikeForm.h"
@@ -73,6 +77,62 @@ void BM_FullRepaint(benchmark::State& state) {
     state.counters["target_us"] = 200;
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+// The README's lines: mixed Latin, arrow, CJK and symbol; Arabic; Hebrew
+// with Latin; Devanagari; drawn with the text routine, centred.
+constexpr const char* kScripts[] = {
+    "Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713",
+    "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+    "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD (Hebrew)",
+    "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",
+};
+
+void DrawScripts(TCanvas& c, const char* const* lines, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        TRect r = Rect(4, 4 + static_cast<int>(i) * 20, 296, 22 + static_cast<int>(i) * 20);
+        DrawTextA(c.Handle(), lines[i], -1, &r, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    }
+}
+
+void BM_TextScriptsWarm(benchmark::State& state) {
+    Surface s;
+    s.Resize(300, 90, 0xFFFFFFFFu);
+    TCanvas c;
+    c.Attach(&s, TPoint{0, 0}, Rect(0, 0, 300, 90));
+    c.Brush()->SetStyle(bsClear);
+    DrawScripts(c, kScripts, std::size(kScripts));
+    const uint64_t allocationsBefore = gAllocations.load();
+    for (auto _ : state) {
+        DrawScripts(c, kScripts, std::size(kScripts));
+        benchmark::DoNotOptimize(s.Pixels.data());
+    }
+    if (state.iterations() > 0)
+        state.counters["allocs"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
+                                   static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TextScriptsWarm)->Unit(benchmark::kMicrosecond);
+
+// The same lines, each made new every time (a number appended), so that
+// every line is shaped: what text costs the first time it is seen.
+void BM_TextScriptsShaped(benchmark::State& state) {
+    Surface s;
+    s.Resize(300, 90, 0xFFFFFFFFu);
+    TCanvas c;
+    c.Attach(&s, TPoint{0, 0}, Rect(0, 0, 300, 90));
+    c.Brush()->SetStyle(bsClear);
+    std::string lines[std::size(kScripts)];
+    const char* pointers[std::size(kScripts)];
+    uint64_t serial = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < std::size(kScripts); ++i) {
+            lines[i] = std::string(kScripts[i]) + " " + std::to_string(++serial);
+            pointers[i] = lines[i].c_str();
+        }
+        DrawScripts(c, pointers, std::size(kScripts));
+        benchmark::DoNotOptimize(s.Pixels.data());
+    }
+}
+BENCHMARK(BM_TextScriptsShaped)->Unit(benchmark::kMicrosecond);
 
 // Panels of 40 x 30 in a grid on a form large enough for 1000 of them; the
 // form is the same size whatever the count.

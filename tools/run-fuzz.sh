@@ -16,11 +16,12 @@ targets=(
   "bitmap 4096"
   "icon 4096"
   "input 1024"
+  "text 512"
 )
 
 echo "== fuzz targets (short run) =="
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz
+cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz text_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

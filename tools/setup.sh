@@ -10,14 +10,18 @@ set -euo pipefail
 # Building the library and the demo, and running the demo.
 PANEL_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libharfbuzz-dev libfribidi-dev
   fonts-liberation2
+  # Fallback faces: Arabic, Hebrew, Greek, Cyrillic and symbols; CJK (a compact one).
+  fonts-dejavu-core fonts-droid-fallback
 )
 # Tests, end-to-end tests, benchmarks and fuzzers.
 PANEL_DEV_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils python3
+  # Devanagari, for the shaping tests.
+  fonts-lohit-deva
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

@@ -17,6 +17,7 @@
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Messages.h>
+#include <panelkit/graphics/Utf8.h>
 
 namespace panelkit {
 
@@ -193,7 +194,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     // SDL wants at least one pixel; our surface keeps the size asked for.
-    SDL_Window* handle = SDL_CreateWindow(params.Title.c_str(), params.Left, params.Top,
+    SDL_Window* handle = SDL_CreateWindow(ToValidUtf8(params.Title).c_str(), params.Left, params.Top,
                                           std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
     if (!FX11Display) WaitOnX11(SdlX11Display(handle));
@@ -225,7 +226,7 @@ void SdlBackend::ShowWindow(WindowId w, bool visible) {
 }
 
 void SdlBackend::SetWindowTitle(WindowId w, const std::string& title) {
-    if (Window* win = Find(w)) SDL_SetWindowTitle(win->Handle, title.c_str());
+    if (Window* win = Find(w)) SDL_SetWindowTitle(win->Handle, ToValidUtf8(title).c_str());
 }
 
 Surface& SdlBackend::WindowSurface(WindowId w) {
@@ -550,7 +551,8 @@ void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
                 parent = w.Handle;
                 break;
             }
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent) == 0) return;
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToValidUtf8(title).c_str(),
+                                     ToValidUtf8(text).c_str(), parent) == 0) return;
     }
     // Nobody to show it to: the message still must not be lost.
     std::cerr << title << ": " << text << std::endl;

@@ -6,6 +6,7 @@
 #include <panelkit/backend/Backend.h>
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/Form.h>
+#include <panelkit/graphics/Utf8.h>
 #include <panelkit/runtime/Application.h>
 
 namespace panelkit {
@@ -13,6 +14,25 @@ namespace panelkit {
 namespace {
 
 constexpr int kButtonWidth = 16;  // drop button and scroll bar width
+// Typing more than this long after the last key starts a new search.
+constexpr uint64_t kTypeAheadMs = 1000;
+
+// The key as the text it types, for letters and digits without Ctrl or Alt.
+char TypedChar(uint16_t key, TShiftState shift) {
+    if (shift & (ssCtrl | ssAlt)) return 0;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<char>(key);
+    return 0;
+}
+
+// True when item starts with typed, letter by letter with case folded.
+bool StartsWithFolded(std::string_view item, std::string_view typed) {
+    size_t i = 0, t = 0;
+    while (t < typed.size()) {
+        if (i >= item.size()) return false;
+        if (FoldCase(DecodeUtf8(item, i)) != FoldCase(DecodeUtf8(typed, t))) return false;
+    }
+    return true;
+}
 
 // The combo box whose list is open: at most one at a time, since the list
 // holds the application's input hook.
@@ -323,7 +343,12 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
         case VK_NEXT: next = cur < 0 ? 0 : cur + page; break;
         case VK_HOME: next = 0; break;
         case VK_END: next = last; break;
-        default: return;
+        default:
+            if (const char c = TypedChar(key, shift)) {
+                key = 0;
+                TypeAhead(std::string_view(&c, 1));
+            }
+            return;
     }
     key = 0;
     const int i = std::clamp(next, 0, last);
@@ -356,8 +381,50 @@ bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
             // Focus moves and Alt+F4 go on once the list is shut.
             CloseUp();
             return false;
-        default: return true;
+        default:
+            if (const char c = TypedChar(key, shift)) TypeAhead(std::string_view(&c, 1));
+            return true;
     }
+}
+
+void TComboBox::TypeAhead(std::string_view text) {
+    if (text.empty() || FItems.Count() == 0) return;
+    const uint64_t now = Application ? Application->Backend().NowMs() : 0;
+    if (FTyped.empty() || now - FTypedAt > kTypeAheadMs) FTyped.clear();
+    FTypedAt = now;
+    const bool first = FTyped.empty();
+    FTyped.append(text);
+    const int current = FDropped ? FHot : FItemIndex;
+    // A first letter moves on from the current item, so that pressing it
+    // again steps through the items it starts; more letters refine it.
+    int found = FindTyped(first ? current + 1 : std::max(current, 0));
+    if (found < 0 && !first && StartsWithFolded(text, std::string_view(FTyped).substr(0, text.size()))) {
+        // The same letter again: step on to the next item it starts.
+        bool same = true;
+        for (size_t k = text.size(); k < FTyped.size() && same; k += text.size())
+            same = FTyped.compare(k, text.size(), text) == 0;
+        if (same) {
+            FTyped.assign(text);
+            found = FindTyped(current + 1);
+        }
+    }
+    if (found < 0) return;
+    if (FDropped)
+        MoveHot(found);
+    else if (found != FItemIndex) {
+        FItemIndex = found;
+        Invalidate();
+        Change();
+    }
+}
+
+int TComboBox::FindTyped(int from) const {
+    const int n = FItems.Count();
+    for (int k = 0; k < n; ++k) {
+        const int i = ((from % n) + n + k) % n;
+        if (StartsWithFolded(FItems.Strings(i), FTyped)) return i;
+    }
+    return -1;
 }
 
 bool TComboBox::FilterInput(const BackendEvent& ev) {

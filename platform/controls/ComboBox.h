@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <panelkit/controls/CustomControl.h>
@@ -80,6 +81,12 @@ public:
 
     TNotifyEvent OnChange;
 
+    // Type-ahead: UTF-8 text typed while the box has the focus. Everything
+    // typed within a second is matched, ignoring case, against the start of
+    // the items, from the current one on; the first match is selected (or,
+    // with the list open, highlighted). Letter and digit keys arrive here too.
+    void TypeAhead(std::string_view text);
+
     void WMKillFocus(TMessage& msg) override;
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;
@@ -98,6 +105,8 @@ protected:
 
 private:
     friend class TComboListBox;
+
+    int FindTyped(int from) const;
 
     void DropDown();
     void CloseUp();
@@ -132,6 +141,8 @@ private:
     bool FScrollPress = false;
     bool FThumbDrag = false;
     int FThumbOffset = 0;
+    std::string FTyped;
+    uint64_t FTypedAt = 0;
 };
 
 }  // namespace panelkit

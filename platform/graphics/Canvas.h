@@ -112,8 +112,11 @@ constexpr unsigned DT_SINGLELINE = 0x0020;
 constexpr unsigned DT_NOCLIP = 0x0100;
 constexpr unsigned DT_CALCRECT = 0x0400;
 constexpr unsigned DT_NOPREFIX = 0x0800;
+// A line wider than the rectangle ends in "…" after the last whole character
+// that fits with it.
+constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 
-// Draws text into rect with the canvas's font and font colour, background
+// Draws UTF-8 text into rect with the canvas's font and font colour, background
 // left as it is when the brush is clear (filled with the brush otherwise).
 // length -1 means up to the terminating zero. Returns the height of the text.
 int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);

@@ -18,13 +18,14 @@ TFont& TFont::operator=(const TFont& other) {
 void TFont::Assign(const TFont& other) {
     if (&other == this) return;
     const bool faceSame = FName == other.FName && FHeight == other.FHeight && FStyle == other.FStyle &&
-                          FPixelsPerInch == other.FPixelsPerInch;
+                          FPixelsPerInch == other.FPixelsPerInch && FQuality == other.FQuality;
     FName = other.FName;
     FHeight = other.FHeight;
     FStyle = other.FStyle;
     FColor = other.FColor;
     FCharset = other.FCharset;
     FPixelsPerInch = other.FPixelsPerInch;
+    FQuality = other.FQuality;
     if (faceSame) {
         if (!FFace) FFace = other.FFace;
     } else {
@@ -63,6 +64,12 @@ void TFont::SetStyle(TFontStyles v) {
     Changed();
 }
 
+void TFont::SetQuality(TFontQuality v) {
+    FQuality = v;
+    FFace = nullptr;
+    Changed();
+}
+
 void TFont::SetColor(TColor v) {
     FColor = v;
     Changed();
@@ -74,7 +81,7 @@ void TFont::SetCharset(TFontCharset v) {
 }
 
 const FontFace& TFont::Face() const {
-    if (!FFace) FFace = &ResolveFontFace(FName, FHeight, FStyle, FPixelsPerInch);
+    if (!FFace) FFace = &ResolveFontFace(FName, FHeight, FStyle, FPixelsPerInch, FQuality);
     return *FFace;
 }
 

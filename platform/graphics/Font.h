@@ -15,6 +15,11 @@ using TFontCharset = uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 
+// How a font's glyphs are rasterised: as the desktop's font configuration
+// says for the face (the default), crisp one-bit, grey anti-aliased, or
+// anti-aliased per subpixel (RGB order).
+enum TFontQuality : uint8_t { fqDesktop, fqCrisp, fqGrey, fqSubpixel };
+
 class FontFace;
 class TClassInfo;
 
@@ -42,12 +47,14 @@ public:
     void SetColor(TColor v);
     TFontCharset Charset() const { return FCharset; }
     void SetCharset(TFontCharset v);
+    TFontQuality Quality() const { return FQuality; }
+    void SetQuality(TFontQuality v);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v) { FPixelsPerInch = v > 0 ? v : 96; }
 
     bool SameAs(const TFont& o) const {
         return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor &&
-               FCharset == o.FCharset;
+               FCharset == o.FCharset && FQuality == o.FQuality;
     }
 
     // The resolved face; looked up once per change of name, height or style.
@@ -68,6 +75,7 @@ private:
     TColor FColor = clWindowText;
     TFontCharset FCharset = DEFAULT_CHARSET;
     int FPixelsPerInch = 96;
+    TFontQuality FQuality = fqDesktop;
     mutable const FontFace* FFace = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Resources.h>
+#include <panelkit/graphics/Utf8.h>
 #include <panelkit/streaming/ClassRegistry.h>
 
 namespace panelkit {
@@ -180,6 +181,17 @@ private:
             const char c = S[P++];
             if (c == '"') break;
             if (c != '\\') {
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    // Text is UTF-8; other bytes must be written as \xHH.
+                    size_t q = P - 1;
+                    bool valid = true;
+                    DecodeUtf8(S, q, valid);
+                    if (!valid)
+                        Fail(t.Line, "invalid UTF-8 in a string (" + CharName(c) + "); write such bytes as \\xHH");
+                    t.Text.append(S.substr(P - 1, q - (P - 1)));
+                    P = q;
+                    continue;
+                }
                 t.Text.push_back(c);
                 continue;
             }

@@ -9,6 +9,7 @@
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Color.h>
+#include <panelkit/graphics/Utf8.h>
 
 namespace panelkit {
 
@@ -24,32 +25,13 @@ bool IsIdent(const std::string& s) {
     return true;
 }
 
-bool IsUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            n = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            n = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            n = 3;
-        else if (c >= 0x80)
-            return false;
-        if (s.size() - i - 1 < n) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 const char kHex[] = "0123456789ABCDEF";
 
-// Double-quoted; control bytes escaped, and any byte that is not part of
-// valid UTF-8 written as \xHH, so that every byte string comes back as it was.
+// Double-quoted; control bytes escaped, and, in a string that is not valid
+// UTF-8 (which the reader refuses raw), every byte above 0x7F written as
+// \xHH, so that every byte string comes back as it was.
 std::string Quote(const std::string& s) {
-    const bool utf8 = IsUtf8(s);
+    const bool utf8 = IsValidUtf8(s);
     std::string out = "\"";
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);

@@ -405,3 +405,53 @@ TEST_F(ComboBoxTest, FormFreedWhileTheListIsOpen) {
 }
 
 }  // namespace
+
+TEST_F(ComboBoxTest, TypeAheadFindsUtf8ItemsIgnoringCase) {
+    auto* box = Make(200, 20, {"\u00C9mile", "apple", "\u00C4pfel", "banana", "\u65E5\u672C", "B\u00E4r", "bar"});
+    std::vector<int> changes;
+    box->OnChange = TNotifyEvent([&](TObject*) { changes.push_back(box->ItemIndex()); });
+    ShowForm();
+    box->SetFocus();
+    // Keys go through the backend; other text through TypeAhead, as a text
+    // input would deliver it. Each step: what is typed, then the item chosen.
+    struct Step {
+        uint16_t Key;      // 0: type Text instead
+        const char* Text;
+        uint64_t Pause;    // virtual milliseconds before the step
+        int Selected;
+    };
+    const Step steps[] = {
+        {'B', nullptr, 0, 3},            // first item starting with b or B
+        {'B', nullptr, 100, 5},          // the same letter again steps on: "Bär"
+        {'B', nullptr, 100, 6},          // ... and "bar"
+        {'B', nullptr, 100, 3},          // ... and round to "banana"
+        {0, "\u00E4", 100, 5},           // "bä": refined to "Bär", ä matching Ä's fold
+        {'A', nullptr, 1500, 1},         // after a pause a new search: "apple", not "Äpfel"
+        {0, "\u00E4", 1500, 2},          // "Äpfel" by its own letter, lower case
+        {0, "\u00E9M", 1500, 0},         // "Émile" by "ém"
+        {0, "\u65E5", 1500, 4},          // a CJK item by its first character
+        {0, "x", 1500, 4},               // nothing starts with x: the selection stays
+    };
+    int expectedChanges = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Text ? s.Text : std::string(1, static_cast<char>(s.Key)));
+        const int before = box->ItemIndex();
+        Advance(s.Pause);
+        if (s.Key)
+            Key(s.Key, s.Key == 'B' ? ssShift : 0);
+        else
+            box->TypeAhead(s.Text);
+        EXPECT_EQ(box->ItemIndex(), s.Selected);
+        expectedChanges += before != s.Selected;
+        EXPECT_EQ(static_cast<int>(changes.size()), expectedChanges);
+    }
+    // With the list open, typing moves the highlight only.
+    Advance(1500);
+    Key(VK_F4);
+    ASSERT_TRUE(box->DroppedDown());
+    Key('A');
+    EXPECT_EQ(box->HotIndex(), 1);
+    EXPECT_EQ(box->ItemIndex(), 4);
+    Key(VK_RETURN);
+    EXPECT_EQ(box->ItemIndex(), 1);
+}

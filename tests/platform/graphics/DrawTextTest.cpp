@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/FontEngine.h>
@@ -244,6 +245,8 @@ TEST_F(DrawTextTest, ClipsToTheRectUnlessNoClip) {
 }
 
 TEST_F(DrawTextTest, BackgroundIsTransparentOrOpaqueByBrush) {
+    // One-bit glyphs, so that every letter pixel is exactly the font colour.
+    C.Font()->SetQuality(fqCrisp);
     const std::string text = "Hide";
     const TRect r = Rect(10, 10, 190, 60);
     const TRect box = Rect(10, 10, 10 + W(text), 10 + LH());
@@ -311,4 +314,110 @@ TEST_F(DrawTextTest, CanvasWithoutSurfaceMeasures) {
     EXPECT_EQ(DrawTextA(bare.Handle(), "one two", -1, &r, DT_WORDBREAK), 2 * LH());
     EXPECT_EQ(DrawTextA(bare.Handle(), "one two", -1, &r, DT_WORDBREAK | DT_CALCRECT), 2 * LH());
     EXPECT_EQ(r.Bottom, 2 * LH());
+}
+
+TEST_F(DrawTextTest, WordBreakFallsBetweenIdeographsAndAfterSpaces) {
+    struct Case {
+        const char* Text;
+        const char* FitsOneLine;  // the rectangle is this wide
+        const char* Lines;        // where the breaks must fall
+    };
+    const Case cases[] = {
+        {"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059", "\u65E5\u672C\u8A9E",
+         "\u65E5\u672C\u8A9E\n\u306E\u6587\u7AE0\n\u3067\u3059"},
+        // An ideographic full stop never starts a line: it takes its ideograph along.
+        {"\u65E5\u672C\u8A9E\u3002\u65E5\u672C\u8A9E", "\u65E5\u672C\u8A9E",
+         "\u65E5\u672C\n\u8A9E\u3002\u65E5\n\u672C\u8A9E"},
+        {"ok \u65E5\u672C\u8A9E", "ok \u65E5", "ok \u65E5\n\u672C\u8A9E"},
+        // Combining marks stay with their letters; a word is never split.
+        {"e\u0301e\u0301e\u0301 ab", "e\u0301e\u0301", "e\u0301e\u0301e\u0301\nab"},
+    };
+    for (const Case& c : cases) {
+        const TRect r = Rect(0, 0, W(c.FitsOneLine), 80);
+        Draw(c.Text, r, DT_WORDBREAK | DT_NOCLIP);
+        const Surface broken = S;
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Lines, r, DT_NOCLIP);
+        ASSERT_EQ(broken.Pixels, S.Pixels) << c.Text;
+        Reset(Rect(0, 0, 220, 90));
+        EXPECT_EQ(Calc(c.Text, r, DT_WORDBREAK).Height(), Calc(c.Lines, r, 0).Height()) << c.Text;
+    }
+}
+
+TEST_F(DrawTextTest, AcceleratorUnderlinesTheWholeCharacter) {
+    const int baseline = C.Font()->Face().Ascent();
+    // The columns of the widest inked row below the baseline: the underline.
+    const auto underlined = [&]() {
+        std::pair<int, int> widest{-1, -1};
+        for (int y = baseline; y < LH(); ++y) {
+            std::pair<int, int> span{-1, -1};
+            for (int x = 0; x < 200; ++x)
+                if (At(x, y) != kPaper) {
+                    if (span.first < 0) span.first = x;
+                    span.second = x + 1;
+                }
+            if (span.second - span.first > widest.second - widest.first) widest = span;
+        }
+        return widest;
+    };
+    struct Case {
+        const char* Text;
+        const char* Before;   // shown text in front of the accelerator
+        const char* Through;  // ... and through its character
+    };
+    const Case cases[] = {
+        {"Gr&\u00F6\u00DFe", "Gr", "Gr\u00F6"},
+        {"&e\u0301x", "", "e\u0301"},
+        {"a&\u05E9b", "a", "a\u05E9"},
+    };
+    C.Font()->SetQuality(fqCrisp);
+    for (const Case& c : cases) {
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        EXPECT_EQ(underlined(), std::make_pair(W(c.Before), W(c.Through))) << c.Text;
+    }
+}
+
+TEST_F(DrawTextTest, EllipsisEndsAClippedLineOnACharacterBoundary) {
+    // The text and where its user-perceived characters begin.
+    const std::string text = "Cafe\u0301 \u2192 \u65E5\u672C \u2713";
+    const size_t bounds[] = {0, 1, 2, 3, 6, 7, 10, 11, 14, 17, 18, 21};
+    const std::string ellipsis = "\u2026";
+    for (int width = W(ellipsis); width < W(text); width += 3) {
+        SCOPED_TRACE(width);
+        const TRect r = Rect(0, 0, width, 20);
+        Reset(Rect(0, 0, 220, 90));
+        Draw(text, r, DT_SINGLELINE | DT_END_ELLIPSIS);
+        const Surface cut = S;
+        // The longest run of whole characters that fits with the ellipsis.
+        size_t keep = 0;
+        for (size_t b : bounds)
+            if (W(text.substr(0, b) + ellipsis) <= width) keep = b;
+        Reset(Rect(0, 0, 220, 90));
+        Draw(text.substr(0, keep) + ellipsis, Rect(0, 0, 200, 20), DT_SINGLELINE);
+        ASSERT_EQ(cut.Pixels, S.Pixels) << keep;
+    }
+    // A line that fits is drawn as it is.
+    Reset(Rect(0, 0, 220, 90));
+    Draw(text, Rect(0, 0, W(text), 20), DT_SINGLELINE | DT_END_ELLIPSIS);
+    const Surface whole = S;
+    Reset(Rect(0, 0, 220, 90));
+    Draw(text, Rect(0, 0, W(text), 20), DT_SINGLELINE);
+    EXPECT_EQ(whole.Pixels, S.Pixels);
+}
+
+TEST_F(DrawTextTest, Utf8TextIsMeasuredAsItIsDrawn) {
+    for (const char* text : {"Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713", "\u0645\u0631\u062D\u0628\u0627",
+                             "abc \u05E9\u05DC\u05D5\u05DD", "\u0928\u092E\u0938\u094D\u0924\u0947",
+                             "bad \xFF\xFE bytes"}) {
+        Reset(Rect(0, 0, 220, 90));
+        const TRect calc = Calc(text, Rect(10, 10, 200, 10), 0);
+        EXPECT_EQ(calc.Width(), W(text)) << text;
+        EXPECT_EQ(calc.Height(), LH()) << text;
+        Draw(text, Rect(10, 10, 200, 60), 0);
+        const TRect ink = Ink();
+        ASSERT_FALSE(ink.IsEmpty()) << text;
+        EXPECT_GE(ink.Left, calc.Left - 1) << text;
+        EXPECT_LE(ink.Right, calc.Right + 1) << text;
+    }
 }

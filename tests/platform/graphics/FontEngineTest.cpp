@@ -117,9 +117,11 @@ TEST(FontEngineTest, TextWidthAddsUp) {
     const FontFace& face = Face("MS Sans Serif");
     EXPECT_EQ(face.TextWidth(""), 0);
     EXPECT_EQ(face.TextWidth("Hide & Show"), face.TextWidth("Hide") + face.TextWidth(" & ") + face.TextWidth("Show"));
+    // Letters without kerning pairs add up; a pair such as "To" kerns closer.
     int sum = 0;
-    for (char c : std::string("Tool panel")) sum += face.TextWidth(std::string(1, c));
-    EXPECT_EQ(face.TextWidth("Tool panel"), sum);
+    for (char c : std::string("Hide panel")) sum += face.TextWidth(std::string(1, c));
+    EXPECT_EQ(face.TextWidth("Hide panel"), sum);
+    EXPECT_LE(face.TextWidth("Tool"), face.TextWidth("T") + face.TextWidth("ool"));
     EXPECT_GT(face.TextWidth("W"), face.TextWidth("i"));
 }
 
@@ -133,21 +135,21 @@ TEST(FontEngineTest, DrawnTextStaysInItsAdvanceAndCell) {
     EXPECT_LE(ink.Bottom, 2 + face.Ascent());  // no descender in "Hide"
 }
 
-TEST(FontEngineTest, BytesAreWindows1252) {
+TEST(FontEngineTest, TextIsUtf8) {
     const FontFace& face = Face("MS Sans Serif");
-    // 0x93 is a left double quote, high in the cell; 0x85 an ellipsis on the
-    // baseline. Read as Latin-1 controls both would be the same missing-glyph box.
-    const TRect quote = InkBox(Render(face, "\x93"));
-    const TRect dots = InkBox(Render(face, "\x85"));
+    // A left double quote, high in the cell, and an ellipsis on the baseline:
+    // read byte by byte both would be runs of the same replacement glyph.
+    const TRect quote = InkBox(Render(face, "\u201C"));
+    const TRect dots = InkBox(Render(face, "\u2026"));
     ASSERT_FALSE(quote.IsEmpty());
     ASSERT_FALSE(dots.IsEmpty());
     const int baseline = 2 + face.Ascent();
     EXPECT_LE(quote.Bottom, 2 + face.Ascent() / 2);
     EXPECT_GE(dots.Top, baseline - face.Ascent() / 2);
     EXPECT_LE(dots.Bottom, baseline);
-    // Latin-1 letters above 0xA0: e acute is as wide as e, and has its accent above.
-    EXPECT_EQ(face.TextWidth("\xE9"), face.TextWidth("e"));
-    EXPECT_LT(InkBox(Render(face, "\xE9")).Top, InkBox(Render(face, "e")).Top);
+    // Two bytes, one letter: e acute is as wide as e, and has its accent above.
+    EXPECT_EQ(face.TextWidth("\u00E9"), face.TextWidth("e"));
+    EXPECT_LT(InkBox(Render(face, "\u00E9")).Top, InkBox(Render(face, "e")).Top);
 }
 
 TEST(FontEngineTest, UnderlineAndStrikeOutAreLinesAcrossTheText) {

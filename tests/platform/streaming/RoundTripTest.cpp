@@ -164,6 +164,9 @@ TEST_F(StreamingRoundTrip, StringsKeepEveryByte) {
         "UTF-8 \xC3\xA9\xE2\x82\xAC",
         "not UTF-8 \xFF\xC3",
         "\xE2\x82",  // cut-off sequence
+        "\xF0\x9F\x98",  // cut-off four-byte sequence
+        "\xED\xA0\x80",  // an encoded surrogate
+        "\xC0\xAF",  // an overlong slash
         "// not a comment",
     };
     for (const std::string& s : cases) {
@@ -173,6 +176,32 @@ TEST_F(StreamingRoundTrip, StringsKeepEveryByte) {
         TTestForm* copy = ReadInto(WriteComponent(f));
         EXPECT_EQ(copy->Caption(), s);
         EXPECT_EQ(copy->Hint(), s);
+        delete f;
+        delete copy;
+    }
+}
+
+TEST_F(StreamingRoundTrip, TextInAnyLanguageIsStoredAsItReads) {
+    struct Case {
+        const char* Caption;
+        const char* FontName;
+    };
+    const Case cases[] = {
+        {"Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713", "Droid Sans Fallback"},
+        {"\u0645\u0631\u062D\u0628\u0627", "DejaVu Sans"},
+        {"\u05E9\u05DC\u05D5\u05DD world", "Lohit \u0926\u0947\u0935\u0928\u093E\u0917\u0930\u0940"},
+    };
+    for (const Case& c : cases) {
+        auto* f = new TTestForm(App.get());
+        f->SetCaption(c.Caption);
+        f->Font()->SetName(c.FontName);
+        const std::string text = WriteComponent(f);
+        // Written as readable UTF-8, not as escapes.
+        EXPECT_NE(text.find(std::string("Caption = \"") + c.Caption + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("Name = \"") + c.FontName + "\""), std::string::npos) << text;
+        TTestForm* copy = ReadInto(text);
+        EXPECT_EQ(copy->Caption(), c.Caption);
+        EXPECT_EQ(copy->Font()->Name(), c.FontName);
         delete f;
         delete copy;
     }

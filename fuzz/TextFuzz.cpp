@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes, read as UTF-8 text, through the text routine: word
+// break, prefixes, ellipses, alignment and measuring, on a small surface. The
+// first bytes choose the flags and the rectangle. Any crash, sanitizer report
+// or text drawn outside its clip is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <panelkit/graphics/Canvas.h>
+#include <panelkit/graphics/FontEngine.h>
+
+using namespace panelkit;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    constexpr unsigned kFlags[] = {DT_CENTER,   DT_RIGHT,   DT_VCENTER,  DT_BOTTOM,
+                                   DT_WORDBREAK, DT_SINGLELINE, DT_NOPREFIX, DT_END_ELLIPSIS};
+    unsigned format = 0;
+    for (int i = 0; i < 8; ++i)
+        if (data[0] & (1u << i)) format |= kFlags[i];
+    const int width = data[1] % 120;
+    const TFontQuality quality = static_cast<TFontQuality>(data[2] % 4);
+    const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
+
+    constexpr uint32_t kPaper = 0xFF102030u;
+    Surface s;
+    s.Resize(160, 60, kPaper);
+    TCanvas c;
+    const TRect clip = Rect(10, 5, 150, 55);
+    c.Attach(&s, Point(4, 2), clip);
+    c.Font()->SetQuality(quality);
+    c.Brush()->SetStyle((data[2] & 4) ? bsSolid : bsClear);
+
+    TRect calc = Rect(8, 4, 8 + width, 4);
+    DrawTextA(c.Handle(), text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
+    TRect r = Rect(8, 4, 8 + width, 50);
+    DrawTextA(c.Handle(), text.c_str(), static_cast<int>(text.size()), &r, format);
+    (void)c.TextWidth(text);
+    const TextLayout& layout = c.Font()->Face().Layout(text);
+    // Clusters cover the text's bytes in order.
+    uint32_t next = 0;
+    for (const TextCluster& k : layout.Clusters) {
+        if (k.Begin != next || k.End <= k.Begin) std::abort();
+        next = k.End;
+    }
+    if (next != text.size()) std::abort();
+    // Nothing outside the canvas clip changes.
+    for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x)
+            if (!clip.Contains(Point(x, y)) && s.At(x, y) != kPaper) std::abort();
+    return 0;
+}
