@@ -158,11 +158,13 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             FButtons &= static_cast<uint8_t>(~bit);
             FFilteredButtons &= static_cast<uint8_t>(~bit);
         }
+        SyncPointerGrab();
         return;
     }
     if (ev.Type == BackendEvent::MouseUp && (FFilteredButtons & bit)) {
         FButtons &= static_cast<uint8_t>(~bit);
         FFilteredButtons &= static_cast<uint8_t>(~bit);
+        SyncPointerGrab();
         return;
     }
 
@@ -191,6 +193,7 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             }
             // Windows capture the mouse while a button is held.
             if (!FCaptureControl) SetCaptureControl(target);
+            SyncPointerGrab();
             const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
             target->Perform(DownMessage(ev.Button), wp, lp);
             break;
@@ -200,6 +203,7 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
             target->Perform(UpMessage(ev.Button), wp, lp);
             if (FButtons == 0) SetCaptureControl(nullptr);
+            SyncPointerGrab();
             break;
         }
         default: break;
@@ -278,7 +282,20 @@ bool TApplication::FireDueTimers() { return FTimers.FireDue(); }
 void TApplication::SetCaptureControl(TControl* c) {
     if (c == FCaptureControl) return;
     FCaptureControl = c;
-    FBackend->CaptureMouse(c != nullptr);
+    SyncPointerGrab();
+}
+
+void TApplication::SyncPointerGrab() {
+    // The display's pointer grab follows the buttons, as the implicit grab
+    // of a press does; inside our windows the capturing control gets the
+    // input either way. A grab taken without a button (a list opened from
+    // the keyboard) and let go while the pointer is outside leaves SDL's
+    // pointer focus on the window at a stale point, so that later clicks
+    // land on the corner of the window instead of under the pointer.
+    const bool want = FCaptureControl && FButtons != 0;
+    if (want == FPointerGrabbed) return;
+    FPointerGrabbed = want;
+    FBackend->CaptureMouse(want);
 }
 
 TWinControl* TApplication::FocusedControl() const {
