@@ -20,6 +20,8 @@ struct BackendEvent {
         MouseDown,
         MouseUp,
         MouseLeaveWindow,  // the pointer left the window's client area
+        MouseWheel,        // WheelDelta in 1/120 notches, positive away from the user
+        FocusLost,         // the window no longer has the keyboard
         KeyDown,
         KeyUp,
         CloseRequest,      // close box, Alt+F4 and the like
@@ -36,6 +38,7 @@ struct BackendEvent {
     TShiftState Shift = 0;
     int32_t Width = 0;
     int32_t Height = 0;
+    int32_t WheelDelta = 0;
 };
 
 struct WindowParams {

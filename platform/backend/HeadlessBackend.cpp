@@ -151,6 +151,28 @@ void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
     FCaptureWindow = kNoWindow;
 }
 
+void HeadlessBackend::TurnWheel(int delta, TShiftState shift) {
+    TPoint client;
+    const WindowId target = FCaptured && FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
+    if (target == kNoWindow) return;
+    const TPoint origin = WindowPosition(target);
+    BackendEvent ev;
+    ev.Type = BackendEvent::MouseWheel;
+    ev.Window = target;
+    ev.X = FPointer.x - origin.x;
+    ev.Y = FPointer.y - origin.y;
+    ev.WheelDelta = delta;
+    ev.Shift = shift;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::LoseFocus(WindowId w) {
+    BackendEvent ev;
+    ev.Type = BackendEvent::FocusLost;
+    ev.Window = w;
+    FEvents.push_back(ev);
+}
+
 void HeadlessBackend::PressKey(uint16_t key, TShiftState shift) {
     BackendEvent ev;
     ev.Type = BackendEvent::KeyDown;

@@ -51,6 +51,11 @@ public:
     void PressMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void ReleaseMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void PressKey(uint16_t key, TShiftState shift = 0);
+    // Turns the wheel under the pointer by delta (WHEEL_DELTA a notch;
+    // smaller steps are a high-resolution wheel).
+    void TurnWheel(int delta, TShiftState shift = 0);
+    // The keyboard goes to another program.
+    void LoseFocus(WindowId w);
     void RequestClose(WindowId w);
     void UserResize(WindowId w, int width, int height);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -356,6 +357,7 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
                 case SDL_WINDOWEVENT_EXPOSED: ev.Type = BackendEvent::Exposed; return true;
                 case SDL_WINDOWEVENT_LEAVE: ev.Type = BackendEvent::MouseLeaveWindow; return true;
                 case SDL_WINDOWEVENT_CLOSE: ev.Type = BackendEvent::CloseRequest; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: ev.Type = BackendEvent::FocusLost; return true;
                 default: return false;
             }
         }
@@ -375,6 +377,22 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             ev.Y = e.button.y;
             ev.Shift = ShiftFromMods(SDL_GetModState());
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // High-resolution wheels send fractions of a notch; the
+            // controls add them up to whole notches.
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            const long delta = std::lround(static_cast<double>(y) * WHEEL_DELTA);
+            if (delta == 0) return false;
+            ev.Type = BackendEvent::MouseWheel;
+            ev.Window = e.wheel.windowID;
+            ev.X = e.wheel.mouseX;
+            ev.Y = e.wheel.mouseY;
+            ev.WheelDelta = static_cast<int32_t>(std::clamp(delta, -WHEEL_DELTA * 1000L, WHEEL_DELTA * 1000L));
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const uint16_t key = VirtualKey(e.key.keysym.sym);
@@ -387,7 +405,7 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             ev.Shift = ShiftFromMods(e.key.keysym.mod);
             return true;
         }
-        default: return false;  // the wheel, text input, clipboard and the like
+        default: return false;  // text input, clipboard and the like
     }
 }
 

@@ -219,6 +219,7 @@ void TControl::WndProc(TMessage& msg) {
         case WM_MBUTTONDOWN: WMMButtonDown(msg); break;
         case WM_MBUTTONUP: WMMButtonUp(msg); break;
         case WM_MOUSEMOVE: WMMouseMove(msg); break;
+        case WM_MOUSEWHEEL: WMMouseWheel(msg); break;
         case CM_MOUSEENTER: CMMouseEnter(msg); break;
         case CM_MOUSELEAVE: CMMouseLeave(msg); break;
         case CM_ENABLEDCHANGED: CMEnabledChanged(msg); break;
@@ -283,6 +284,11 @@ void TControl::WMMButtonUp(TMessage& msg) { DoMouseUp(msg, mbMiddle); }
 
 void TControl::WMMouseMove(TMessage& msg) {
     MouseMove(ShiftFromWParam(msg.WParam), PointX(msg.LParam), PointY(msg.LParam));
+}
+
+void TControl::WMMouseWheel(TMessage& msg) {
+    const TPoint screen = Point(PointX(msg.LParam), PointY(msg.LParam));
+    msg.Result = DoMouseWheel(ShiftFromWParam(msg.WParam), WheelDeltaOf(msg.WParam), screen) ? 1 : 0;
 }
 
 void TControl::CMMouseEnter(TMessage& msg) {

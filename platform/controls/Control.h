@@ -137,6 +137,8 @@ public:
     virtual void WMMButtonDown(TMessage& msg);
     virtual void WMMButtonUp(TMessage& msg);
     virtual void WMMouseMove(TMessage& msg);
+    // Result 1 when the control used the wheel; otherwise its parent gets it.
+    virtual void WMMouseWheel(TMessage& msg);
     virtual void CMMouseEnter(TMessage& msg);
     virtual void CMMouseLeave(TMessage& msg);
     virtual void CMEnabledChanged(TMessage& msg);
@@ -153,6 +155,12 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void Click();
+    // The wheel turned by delta (WHEEL_DELTA a notch) with the pointer at a
+    // screen point; true when the control used it.
+    virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
+        (void)shift, (void)delta, (void)screenPos;
+        return false;
+    }
     // Outside form loading, re-applies the current bounds; descendants size
     // themselves to their content.
     virtual void AdjustSize();

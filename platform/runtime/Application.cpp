@@ -97,6 +97,11 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::MouseLeaveWindow: MouseEvent(ev); break;
             case BackendEvent::KeyDown:
             case BackendEvent::KeyUp: KeyEvent(ev); break;
+            case BackendEvent::MouseWheel: WheelEvent(ev); break;
+            case BackendEvent::FocusLost:
+                // Drop-down lists and hints shut when the program loses the keyboard.
+                if (const auto filter = InputFilter) filter(ev);
+                break;
             case BackendEvent::CloseRequest:
                 if (TForm* f = FormOfWindow(ev.Window)) f->Close();
                 break;
@@ -208,6 +213,25 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
         }
         default: break;
     }
+}
+
+void TApplication::WheelEvent(const BackendEvent& ev) {
+    TForm* form = FormOfWindow(ev.Window);
+    if (!form) return;
+    if (const auto filter = InputFilter; filter && filter(ev)) return;
+    // The control under the pointer, or the one holding the capture, gets
+    // the wheel; one that does not want it passes it to its parent.
+    TControl* target = FCaptureControl;
+    if (!target) {
+        FPointerForm = form;
+        FPointerPos = Point(ev.X, ev.Y);
+        target = ControlUnderPointer(false);
+    }
+    const TPoint o = form->ScreenOrigin();
+    const intptr_t wp = PackWheel(ev.WheelDelta, static_cast<uint16_t>(ev.Shift | FButtons));
+    const intptr_t lp = PackPoint(WrapAdd(o.x, ev.X), WrapAdd(o.y, ev.Y));
+    for (TControl* c = target; c; c = c->Parent())
+        if (c->Perform(WM_MOUSEWHEEL, wp, lp) != 0) break;
 }
 
 void TApplication::KeyEvent(const BackendEvent& ev) {

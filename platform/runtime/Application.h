@@ -87,6 +87,7 @@ private:
     TControl* ControlUnderPointer(bool allowDisabled) const;
     void MouseEvent(const BackendEvent& ev);
     void KeyEvent(const BackendEvent& ev);
+    void WheelEvent(const BackendEvent& ev);
     bool PaintForms();
     bool MouseIdle();
     void RunPosted();
