@@ -10,7 +10,7 @@ set -euo pipefail
 # Building the library and the demo, and running the demo.
 PANEL_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libdbus-1-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation2
 )
 # Tests, end-to-end tests, benchmarks and fuzzers.

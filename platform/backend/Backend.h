@@ -4,6 +4,7 @@
 #include <string>
 
 #include <panelkit/core/Types.h>
+#include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Surface.h>
 
 namespace panelkit {
@@ -68,6 +69,8 @@ public:
     virtual TPoint WindowPosition(WindowId w) = 0;
     virtual void Present(WindowId w, const TRect* rects, int count) = 0;
     virtual void SetWindowIcon(WindowId w, const Surface& icon) = 0;
+    // The client sizes the user may resize the window to; 0 leaves a limit off.
+    virtual void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) = 0;
 
     virtual void SetCursor(TCursor cursor) = 0;
     // Pointer position in screen coordinates.
@@ -87,6 +90,8 @@ public:
     // The resolution the desktop asks programs to draw at, in pixels per
     // inch (96 unless the user scales the desktop).
     virtual int ScreenDpi() = 0;
+    // Whether the desktop asks for light or dark colours.
+    virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
 };
 
 }  // namespace panelkit

@@ -151,6 +151,11 @@ void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
     FCaptureWindow = kNoWindow;
 }
 
+void HeadlessBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    auto it = FWindows.find(w);
+    if (it != FWindows.end()) it->second.SizeLimits = TRect{minWidth, minHeight, maxWidth, maxHeight};
+}
+
 void HeadlessBackend::TurnWheel(int delta, TShiftState shift) {
     TPoint client;
     const WindowId target = FCaptured && FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);

@@ -21,6 +21,7 @@ public:
         bool Visible = false;
         std::vector<TRect> Presented;  // every rectangle presented, in order
         Surface Icon;
+        TRect SizeLimits;  // min width, min height, max width, max height
     };
     struct MessageRecord {
         std::string Title;
@@ -36,6 +37,7 @@ public:
     TPoint WindowPosition(WindowId w) override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
+    void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override;
     void SetCursor(TCursor cursor) override { FCursor = cursor; }
     TPoint CursorPos() override { return FPointer; }
     void CaptureMouse(bool on) override { FCaptured = on; }
@@ -44,6 +46,7 @@ public:
     bool WaitEvent(BackendEvent& ev, int64_t timeoutMs) override;
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override { return FDpi; }
+    TColorScheme DesktopColorScheme() override { return FScheme; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
     // application handles them at its next ProcessMessages.
@@ -64,6 +67,7 @@ public:
     void Advance(TApplication& app, uint64_t ms);
     void SetNow(uint64_t ms) { FNow = ms; }
     void SetDpi(int dpi) { FDpi = dpi; }
+    void SetColorScheme(TColorScheme s) { FScheme = s; }
 
     // Read-back.
     const Window* FindWindow(WindowId w) const;
@@ -90,6 +94,7 @@ private:
     TCursor FCursor = 0;
     bool FCaptured = false;
     int FDpi = 96;
+    TColorScheme FScheme = TColorScheme::Light;
 };
 
 }  // namespace panelkit

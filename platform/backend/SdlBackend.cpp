@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <iostream>
 #include <thread>
 #include <optional>
@@ -91,6 +93,9 @@ void* SdlX11Display(SDL_Window* window);
 int SdlX11ConnectionFd(void* display);
 int SdlX11QueuedEvents(void* display);
 int SdlX11LogicalDpi(void* display);
+std::string SdlX11ThemeName(void* display);
+// DesktopSettings.cpp
+int PortalColorScheme();
 
 SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // The OpenGL presentation path costs several times the start-up time and
@@ -288,6 +293,15 @@ void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
     if (!s) return;
     SDL_SetWindowIcon(win->Handle, s);
     SDL_FreeSurface(s);
+}
+
+void SdlBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    Window* win = Find(w);
+    if (!win) return;
+    // SDL takes 0 for no minimum; no maximum is its largest size.
+    SDL_SetWindowMinimumSize(win->Handle, std::max(0, minWidth), std::max(0, minHeight));
+    constexpr int kNoLimit = 16384;
+    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? maxWidth : kNoLimit, maxHeight > 0 ? maxHeight : kNoLimit);
 }
 
 SDL_Cursor* SdlBackend::SystemCursor(int id) {
@@ -529,6 +543,26 @@ int SdlBackend::ScreenDpi() {
         FDpi = dpi > 0 ? dpi : 96;
     }
     return FDpi;
+}
+
+TColorScheme SdlBackend::DesktopColorScheme() {
+    if (const char* forced = std::getenv("PANELKIT_COLOR_SCHEME"); forced && *forced) {
+        if (std::strcmp(forced, "dark") == 0) return TColorScheme::Dark;
+        if (std::strcmp(forced, "light") == 0) return TColorScheme::Light;
+        std::cerr << "PANELKIT_COLOR_SCHEME=" << forced << " is neither dark nor light; ignored" << std::endl;
+    }
+    switch (PortalColorScheme()) {
+        case 1: return TColorScheme::Dark;
+        case 2: return TColorScheme::Light;
+        default: break;
+    }
+    if (DriverName() == "x11") {
+        const std::string theme = SdlX11ThemeName(FX11Display);
+        std::string lower;
+        for (char ch : theme) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower.find("dark") != std::string::npos) return TColorScheme::Dark;
+    }
+    return TColorScheme::Light;
 }
 
 std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }

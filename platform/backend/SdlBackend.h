@@ -44,6 +44,7 @@ public:
     TPoint WindowPosition(WindowId w) override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
+    void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override;
 
     void SetCursor(TCursor cursor) override;
     TPoint CursorPos() override;
@@ -55,6 +56,9 @@ public:
 
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
+    // PANELKIT_COLOR_SCHEME=dark or light wins; then the settings portal's
+    // colour scheme; then the X settings theme name ("...-dark").
+    TColorScheme DesktopColorScheme() override;
 
     // The SDL window behind one of ours (nullptr if unknown), for tests and
     // diagnostics.

@@ -11,6 +11,10 @@ namespace panelkit {
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
     FFont.OnChange = TNotifyEvent([this](TObject* s) { FontChanged(s); });
+    FConstraints.OnChange = TNotifyEvent([this](TObject*) {
+        SetBounds(FLeft, FTop, FWidth, FHeight);
+        ConstraintsChanged();
+    });
 }
 
 TControl::~TControl() {
@@ -41,6 +45,8 @@ TForm* TControl::ParentForm() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+    width = FConstraints.ConstrainWidth(width);
+    height = FConstraints.ConstrainHeight(height);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     const TRect old = BoundsRect();
     // The area the control leaves must be redrawn by its parent.

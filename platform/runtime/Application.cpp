@@ -16,6 +16,8 @@ TApplication::TApplication(std::unique_ptr<IBackend> backend)
       FTimers([this] { return FBackend->NowMs(); }, [this](const std::exception& e) { HandleException(e); }) {
     Application = this;
     Screen->SetCursor(crDefault);
+    // The desktop's scheme; a program that wants its own installs it after.
+    SetSystemPalette(PaletteFor(FBackend->DesktopColorScheme()));
 }
 
 TApplication::~TApplication() {
