@@ -28,6 +28,11 @@ void RegisterDemoClasses() {
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
     RegisterDemoClasses();
     ReadComponentRes("TFORM1", this);
+    // The layout is designed at its tightest: any smaller and the buttons at
+    // the bottom of the side panel meet its boxes, and the side panel covers
+    // the tool panel.
+    Constraints()->SetMinWidth(Width());
+    Constraints()->SetMinHeight(Height());
 }
 
 const TClassInfo& TForm1::StaticClassInfo() {

@@ -46,7 +46,7 @@ install(FILES "${PROJECT_BINARY_DIR}/PanelKitConfig.cmake" "${PROJECT_BINARY_DIR
 if(BUILD_SHARED_LIBS)
   set(PANELKIT_PC_REQUIRES_PRIVATE "freetype2 fontconfig libpng harfbuzz fribidi")
   set(PANELKIT_PC_REQUIRES "")
-  set(PANELKIT_SDL_PC_REQUIRES_PRIVATE "sdl2 x11")
+  set(PANELKIT_SDL_PC_REQUIRES_PRIVATE "sdl2 x11 dbus-1")
   set(PANELKIT_SDL_PC_REQUIRES "panelkit")
 else()
   set(PANELKIT_PC_REQUIRES_PRIVATE "")

@@ -10,7 +10,7 @@ set -euo pipefail
 # Building the library and the demo, and running the demo.
 PANEL_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libharfbuzz-dev libfribidi-dev
+  libsdl2-dev libx11-dev libdbus-1-dev libfreetype-dev libfontconfig-dev libpng-dev libharfbuzz-dev libfribidi-dev
   fonts-liberation2
   # Fallback faces: Arabic, Hebrew, Greek, Cyrillic and symbols; CJK (a compact one).
   fonts-dejavu-core fonts-droid-fallback

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <panelkit/core/Types.h>
+#include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Surface.h>
 
 namespace panelkit {
@@ -20,6 +21,8 @@ struct BackendEvent {
         MouseDown,
         MouseUp,
         MouseLeaveWindow,  // the pointer left the window's client area
+        MouseWheel,        // WheelDelta in 1/120 notches, positive away from the user
+        FocusLost,         // the window no longer has the keyboard
         KeyDown,
         KeyUp,
         CloseRequest,      // close box, Alt+F4 and the like
@@ -36,6 +39,7 @@ struct BackendEvent {
     TShiftState Shift = 0;
     int32_t Width = 0;
     int32_t Height = 0;
+    int32_t WheelDelta = 0;
 };
 
 struct WindowParams {
@@ -65,6 +69,8 @@ public:
     virtual TPoint WindowPosition(WindowId w) = 0;
     virtual void Present(WindowId w, const TRect* rects, int count) = 0;
     virtual void SetWindowIcon(WindowId w, const Surface& icon) = 0;
+    // The client sizes the user may resize the window to; 0 leaves a limit off.
+    virtual void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) = 0;
 
     virtual void SetCursor(TCursor cursor) = 0;
     // Pointer position in screen coordinates.
@@ -87,6 +93,8 @@ public:
     // The largest client area a window may have on this desktop; a form
     // asking for more keeps its bounds and gets a window clipped to this.
     virtual TPoint MaxClientSize() = 0;
+    // Whether the desktop asks for light or dark colours.
+    virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
 };
 
 }  // namespace panelkit

@@ -155,6 +155,33 @@ void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
     FCaptureWindow = kNoWindow;
 }
 
+void HeadlessBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    auto it = FWindows.find(w);
+    if (it != FWindows.end()) it->second.SizeLimits = TRect{minWidth, minHeight, maxWidth, maxHeight};
+}
+
+void HeadlessBackend::TurnWheel(int delta, TShiftState shift) {
+    TPoint client;
+    const WindowId target = FCaptured && FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
+    if (target == kNoWindow) return;
+    const TPoint origin = WindowPosition(target);
+    BackendEvent ev;
+    ev.Type = BackendEvent::MouseWheel;
+    ev.Window = target;
+    ev.X = FPointer.x - origin.x;
+    ev.Y = FPointer.y - origin.y;
+    ev.WheelDelta = delta;
+    ev.Shift = shift;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::LoseFocus(WindowId w) {
+    BackendEvent ev;
+    ev.Type = BackendEvent::FocusLost;
+    ev.Window = w;
+    FEvents.push_back(ev);
+}
+
 void HeadlessBackend::PressKey(uint16_t key, TShiftState shift) {
     BackendEvent ev;
     ev.Type = BackendEvent::KeyDown;

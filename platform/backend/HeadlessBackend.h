@@ -21,6 +21,7 @@ public:
         bool Visible = false;
         std::vector<TRect> Presented;  // every rectangle presented, in order
         Surface Icon;
+        TRect SizeLimits;  // min width, min height, max width, max height
     };
     struct MessageRecord {
         std::string Title;
@@ -36,6 +37,7 @@ public:
     TPoint WindowPosition(WindowId w) override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
+    void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override;
     void SetCursor(TCursor cursor) override { FCursor = cursor; }
     TPoint CursorPos() override { return FPointer; }
     void CaptureMouse(bool on) override { FCaptured = on; }
@@ -45,6 +47,7 @@ public:
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override { return FDpi; }
     TPoint MaxClientSize() override { return FMaxClient; }
+    TColorScheme DesktopColorScheme() override { return FScheme; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
     // application handles them at its next ProcessMessages.
@@ -52,6 +55,11 @@ public:
     void PressMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void ReleaseMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void PressKey(uint16_t key, TShiftState shift = 0);
+    // Turns the wheel under the pointer by delta (WHEEL_DELTA a notch;
+    // smaller steps are a high-resolution wheel).
+    void TurnWheel(int delta, TShiftState shift = 0);
+    // The keyboard goes to another program.
+    void LoseFocus(WindowId w);
     void RequestClose(WindowId w);
     void UserResize(WindowId w, int width, int height);
 
@@ -62,6 +70,7 @@ public:
     void SetDpi(int dpi) { FDpi = dpi; }
     // The desktop's limit on a window's client area (8192 x 8192 unless set).
     void SetMaxClientSize(TPoint size) { FMaxClient = size; }
+    void SetColorScheme(TColorScheme s) { FScheme = s; }
 
     // Read-back.
     const Window* FindWindow(WindowId w) const;
@@ -89,6 +98,7 @@ private:
     bool FCaptured = false;
     int FDpi = 96;
     TPoint FMaxClient{8192, 8192};
+    TColorScheme FScheme = TColorScheme::Light;
 };
 
 }  // namespace panelkit

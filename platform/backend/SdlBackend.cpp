@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <iostream>
 #include <new>
 #include <thread>
@@ -92,6 +95,9 @@ void* SdlX11Display(SDL_Window* window);
 int SdlX11ConnectionFd(void* display);
 int SdlX11QueuedEvents(void* display);
 int SdlX11LogicalDpi(void* display);
+std::string SdlX11ThemeName(void* display);
+// DesktopSettings.cpp
+int PortalColorScheme();
 
 SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // The OpenGL presentation path costs several times the start-up time and
@@ -339,6 +345,15 @@ void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
     SDL_FreeSurface(s);
 }
 
+void SdlBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    Window* win = Find(w);
+    if (!win) return;
+    // SDL takes 0 for no minimum; no maximum is its largest size.
+    SDL_SetWindowMinimumSize(win->Handle, std::max(0, minWidth), std::max(0, minHeight));
+    constexpr int kNoLimit = 16384;
+    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? maxWidth : kNoLimit, maxHeight > 0 ? maxHeight : kNoLimit);
+}
+
 SDL_Cursor* SdlBackend::SystemCursor(int id) {
     auto it = FCursors.find(id);
     if (it != FCursors.end()) return it->second;
@@ -412,6 +427,7 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
                 case SDL_WINDOWEVENT_EXPOSED: ev.Type = BackendEvent::Exposed; return true;
                 case SDL_WINDOWEVENT_LEAVE: ev.Type = BackendEvent::MouseLeaveWindow; return true;
                 case SDL_WINDOWEVENT_CLOSE: ev.Type = BackendEvent::CloseRequest; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: ev.Type = BackendEvent::FocusLost; return true;
                 default: return false;
             }
         }
@@ -431,6 +447,22 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             ev.Y = e.button.y;
             ev.Shift = ShiftFromMods(SDL_GetModState());
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // High-resolution wheels send fractions of a notch; the
+            // controls add them up to whole notches.
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            const long delta = std::lround(static_cast<double>(y) * WHEEL_DELTA);
+            if (delta == 0) return false;
+            ev.Type = BackendEvent::MouseWheel;
+            ev.Window = e.wheel.windowID;
+            ev.X = e.wheel.mouseX;
+            ev.Y = e.wheel.mouseY;
+            ev.WheelDelta = static_cast<int32_t>(std::clamp(delta, -WHEEL_DELTA * 1000L, WHEEL_DELTA * 1000L));
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const uint16_t key = VirtualKey(e.key.keysym.sym);
@@ -443,7 +475,7 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             ev.Shift = ShiftFromMods(e.key.keysym.mod);
             return true;
         }
-        default: return false;  // the wheel, text input, clipboard and the like
+        default: return false;  // text input, clipboard and the like
     }
 }
 
@@ -568,6 +600,26 @@ int SdlBackend::ScreenDpi() {
         FDpi = dpi > 0 ? dpi : 96;
     }
     return FDpi;
+}
+
+TColorScheme SdlBackend::DesktopColorScheme() {
+    if (const char* forced = std::getenv("PANELKIT_COLOR_SCHEME"); forced && *forced) {
+        if (std::strcmp(forced, "dark") == 0) return TColorScheme::Dark;
+        if (std::strcmp(forced, "light") == 0) return TColorScheme::Light;
+        std::cerr << "PANELKIT_COLOR_SCHEME=" << forced << " is neither dark nor light; ignored" << std::endl;
+    }
+    switch (PortalColorScheme()) {
+        case 1: return TColorScheme::Dark;
+        case 2: return TColorScheme::Light;
+        default: break;
+    }
+    if (DriverName() == "x11") {
+        const std::string theme = SdlX11ThemeName(FX11Display);
+        std::string lower;
+        for (char ch : theme) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower.find("dark") != std::string::npos) return TColorScheme::Dark;
+    }
+    return TColorScheme::Light;
 }
 
 std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }

@@ -44,6 +44,7 @@ public:
     TPoint WindowPosition(WindowId w) override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
+    void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override;
 
     void SetCursor(TCursor cursor) override;
     TPoint CursorPos() override;
@@ -61,6 +62,9 @@ public:
     // as if memory had run out (a resize by the user then keeps the last
     // surface, one asked for by the program raises EOutOfMemory).
     void SetSurfaceLimit(int64_t pixels) { FSurfaceLimit = pixels; }
+    // PANELKIT_COLOR_SCHEME=dark or light wins; then the settings portal's
+    // colour scheme; then the X settings theme name ("...-dark").
+    TColorScheme DesktopColorScheme() override;
 
     // The SDL window behind one of ours (nullptr if unknown), for tests and
     // diagnostics.

@@ -33,6 +33,7 @@ bool StartsWithFolded(std::string_view item, std::string_view typed) {
     }
     return true;
 }
+constexpr int kWheelRows = 3;     // rows an open list scrolls per notch
 
 // The combo box whose list is open: at most one at a time, since the list
 // holds the application's input hook.
@@ -258,6 +259,7 @@ void TComboBox::DropDown() {
     SetTop(FHot - FRows + 1);
     FScrollPress = false;
     FThumbDrag = false;
+    FWheelRest = 0;
 
     if (!FList) FList = new TComboListBox(this);
     // Re-parenting puts the list above every other child of the form.
@@ -358,6 +360,34 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
     Change();
 }
 
+int TComboBox::WheelNotches(int delta) {
+    // A turn the other way drops what was gathered the first way.
+    if ((delta > 0 && FWheelRest < 0) || (delta < 0 && FWheelRest > 0)) FWheelRest = 0;
+    FWheelRest += delta;
+    const int notches = FWheelRest / WHEEL_DELTA;
+    FWheelRest -= notches * WHEEL_DELTA;
+    return notches;
+}
+
+void TComboBox::StepSelection(int n) {
+    if (FItems.Count() == 0 || n == 0) return;
+    const int next = FItemIndex < 0 ? 0 : std::clamp(FItemIndex + n, 0, FItems.Count() - 1);
+    if (next == FItemIndex) return;
+    FItemIndex = next;
+    Invalidate();
+    Change();
+}
+
+bool TComboBox::DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
+    // A closed box steps its selection only while it has the focus, so that
+    // the wheel over an idle form scrolls nothing by surprise.
+    if (FDropped || !Focused() || !Enabled() || (shift & (ssAlt | ssCtrl))) return false;
+    (void)screenPos;
+    // Away from the user is up the list.
+    StepSelection(-WheelNotches(delta));
+    return true;
+}
+
 bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
     const int last = FItems.Count() - 1;
     const int page = std::max(1, FRows - 1);
@@ -429,6 +459,14 @@ int TComboBox::FindTyped(int from) const {
 
 bool TComboBox::FilterInput(const BackendEvent& ev) {
     if (ev.Type == BackendEvent::KeyDown) return FilterKey(ev.Key, ev.Shift);
+    if (ev.Type == BackendEvent::FocusLost) {
+        CloseUp();
+        return false;
+    }
+    if (ev.Type == BackendEvent::MouseWheel) {
+        SetTop(FTopIndex - kWheelRows * WheelNotches(ev.WheelDelta));
+        return true;
+    }
     if (ev.Type != BackendEvent::MouseMove && ev.Type != BackendEvent::MouseDown && ev.Type != BackendEvent::MouseUp)
         return false;
     TForm* form = ParentForm();

@@ -96,6 +96,7 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
+    bool DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) override;
     void Notification(TComponent* c, TOperation op) override;
     virtual void Change() {
         // A copy: the handler may free the box, and its own closure with it.
@@ -116,6 +117,10 @@ private:
     bool FilterInput(const BackendEvent& ev);
     bool FilterKey(uint16_t key, TShiftState shift);
     void MoveHot(int i);
+    // Adds delta to the wheel's remainder; returns the whole notches taken.
+    int WheelNotches(int delta);
+    // Selects by a user's step of n items (negative: towards the top).
+    void StepSelection(int n);
     void SetTop(int top);
     int VisibleRows() const { return FRows; }
     bool HasScrollBar() const { return FItems.Count() > FRows; }
@@ -143,6 +148,7 @@ private:
     int FThumbOffset = 0;
     std::string FTyped;
     uint64_t FTypedAt = 0;
+    int FWheelRest = 0;  // a high-resolution wheel's part of a notch
 };
 
 }  // namespace panelkit

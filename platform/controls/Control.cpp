@@ -11,6 +11,10 @@ namespace panelkit {
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
     FFont.OnChange = TNotifyEvent([this](TObject* s) { FontChanged(s); });
+    FConstraints.OnChange = TNotifyEvent([this](TObject*) {
+        SetBounds(FLeft, FTop, FWidth, FHeight);
+        ConstraintsChanged();
+    });
 }
 
 TControl::~TControl() {
@@ -54,6 +58,8 @@ TForm* TControl::ParentForm() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+    width = FConstraints.ConstrainWidth(width);
+    height = FConstraints.ConstrainHeight(height);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     const TRect old = BoundsRect();
     // The area the control leaves must be redrawn by its parent.
@@ -232,6 +238,7 @@ void TControl::WndProc(TMessage& msg) {
         case WM_MBUTTONDOWN: WMMButtonDown(msg); break;
         case WM_MBUTTONUP: WMMButtonUp(msg); break;
         case WM_MOUSEMOVE: WMMouseMove(msg); break;
+        case WM_MOUSEWHEEL: WMMouseWheel(msg); break;
         case CM_MOUSEENTER: CMMouseEnter(msg); break;
         case CM_MOUSELEAVE: CMMouseLeave(msg); break;
         case CM_ENABLEDCHANGED: CMEnabledChanged(msg); break;
@@ -296,6 +303,11 @@ void TControl::WMMButtonUp(TMessage& msg) { DoMouseUp(msg, mbMiddle); }
 
 void TControl::WMMouseMove(TMessage& msg) {
     MouseMove(ShiftFromWParam(msg.WParam), PointX(msg.LParam), PointY(msg.LParam));
+}
+
+void TControl::WMMouseWheel(TMessage& msg) {
+    const TPoint screen = Point(PointX(msg.LParam), PointY(msg.LParam));
+    msg.Result = DoMouseWheel(ShiftFromWParam(msg.WParam), WheelDeltaOf(msg.WParam), screen) ? 1 : 0;
 }
 
 void TControl::CMMouseEnter(TMessage& msg) {

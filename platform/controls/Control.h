@@ -23,6 +23,39 @@ enum : TControlStyle {
     csAcceptsControls = 1 << 4,
 };
 
+// Limits on a control's size in pixels; 0 leaves a limit off. A minimum
+// above the maximum wins, so a control never gets smaller than asked.
+class TSizeConstraints {
+public:
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMinWidth(int v) { Set(FMinWidth, v); }
+    void SetMinHeight(int v) { Set(FMinHeight, v); }
+    void SetMaxWidth(int v) { Set(FMaxWidth, v); }
+    void SetMaxHeight(int v) { Set(FMaxHeight, v); }
+    // The size these limits allow for the one asked for.
+    int ConstrainWidth(int w) const { return Constrain(w, FMinWidth, FMaxWidth); }
+    int ConstrainHeight(int h) const { return Constrain(h, FMinHeight, FMaxHeight); }
+
+    TNotifyEvent OnChange;
+
+private:
+    static int Constrain(int v, int lo, int hi) {
+        if (hi > 0 && v > hi) v = hi;
+        if (lo > 0 && v < lo) v = lo;
+        return v;
+    }
+    void Set(int& field, int v) {
+        v = v < 0 ? 0 : v;
+        if (v == field) return;
+        field = v;
+        OnChange(nullptr);
+    }
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
 // Base of every visual control: bounds in the parent's client coordinates,
 // visibility, enabled state, cursor, colour, font, caption, message dispatch
 // and the mouse methods.
@@ -96,6 +129,9 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool v);
 
+    TSizeConstraints* Constraints() { return &FConstraints; }
+    const TSizeConstraints* Constraints() const { return &FConstraints; }
+
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& h) { FHint = h; }
 
@@ -137,6 +173,8 @@ public:
     virtual void WMMButtonDown(TMessage& msg);
     virtual void WMMButtonUp(TMessage& msg);
     virtual void WMMouseMove(TMessage& msg);
+    // Result 1 when the control used the wheel; otherwise its parent gets it.
+    virtual void WMMouseWheel(TMessage& msg);
     virtual void CMMouseEnter(TMessage& msg);
     virtual void CMMouseLeave(TMessage& msg);
     virtual void CMEnabledChanged(TMessage& msg);
@@ -153,6 +191,12 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void Click();
+    // The wheel turned by delta (WHEEL_DELTA a notch) with the pointer at a
+    // screen point; true when the control used it.
+    virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
+        (void)shift, (void)delta, (void)screenPos;
+        return false;
+    }
     // Outside form loading, re-applies the current bounds; descendants size
     // themselves to their content.
     virtual void AdjustSize();
@@ -162,6 +206,8 @@ protected:
     // ScaleBy's work: position, size and (unless it follows the parent's)
     // font. Descendants with more sizes of their own scale them too.
     virtual void ChangeScale(int m, int d);
+    // After Constraints changed and the bounds were brought within them.
+    virtual void ConstraintsChanged() {}
 
     bool FClicked = false;
 
@@ -182,6 +228,7 @@ private:
     TCursor FCursor = crDefault;
     TColor FColor = clWindow;
     TFont FFont;
+    TSizeConstraints FConstraints;
     std::string FText;
     std::string FHint;
     TAlign FAlign = alNone;

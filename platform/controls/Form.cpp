@@ -50,6 +50,7 @@ void TForm::CreateWnd() {
         p.ClientHeight = ClientHeight();
         p.Resizable = FResizable;
         FWindow = Application->Backend().CreateWindow(p);
+        ConstraintsChanged();
     }
     TCustomControl::CreateWnd();
     InvalidateWindowRect(ClientRect());
@@ -100,9 +101,23 @@ void TForm::BoundsChanged(const TRect& oldBounds) {
     if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) InvalidateWindowRect(ClientRect());
 }
 
+void TForm::ConstraintsChanged() {
+    // The window's limits are client sizes; the constraints hold outer ones.
+    if (FWindow == kNoWindow || !Application) return;
+    const TSizeConstraints* c = Constraints();
+    auto client = [](int outer, int frame) { return outer > 0 ? std::max(1, outer - frame) : 0; };
+    Application->Backend().SetWindowSizeLimits(FWindow, client(c->MinWidth(), 2 * kFrameWidth),
+                                               client(c->MinHeight(), kCaptionHeight + kFrameWidth),
+                                               client(c->MaxWidth(), 2 * kFrameWidth),
+                                               client(c->MaxHeight(), kCaptionHeight + kFrameWidth));
+}
+
 void TForm::WindowResized(int clientWidth, int clientHeight) {
     if (clientWidth == ClientWidth() && clientHeight == ClientHeight()) return;
     SetBounds(Left(), Top(), clientWidth + 2 * kFrameWidth, clientHeight + kCaptionHeight + kFrameWidth);
+    // A size outside the constraints goes back to the nearest one allowed.
+    if ((ClientWidth() != clientWidth || ClientHeight() != clientHeight) && FWindow != kNoWindow && Application)
+        Application->Backend().ResizeWindow(FWindow, ClientWidth(), ClientHeight());
 }
 
 void TForm::SetActiveControl(TWinControl* c) {

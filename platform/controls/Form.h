@@ -79,6 +79,7 @@ protected:
     void CMTextChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;
     void BoundsChanged(const TRect& oldBounds) override;
+    void ConstraintsChanged() override;
     virtual void DoShow();
 
 private:

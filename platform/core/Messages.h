@@ -30,6 +30,14 @@ constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
+// WParam: the shift state in the low 16 bits, the wheel delta (WHEEL_DELTA
+// a notch, positive away from the user) above; LParam: the screen point.
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr int WHEEL_DELTA = 120;
+inline intptr_t PackWheel(int32_t delta, uint16_t shift) {
+    return static_cast<intptr_t>((static_cast<int64_t>(delta) << 16) | shift);
+}
+inline int32_t WheelDeltaOf(intptr_t wp) { return static_cast<int32_t>(static_cast<int64_t>(wp) >> 16); }
 
 constexpr uint32_t CM_BASE = 0xB000;
 constexpr uint32_t CM_ENABLEDCHANGED = CM_BASE + 3;

@@ -6,23 +6,43 @@ namespace panelkit {
 
 namespace {
 
-// A classic light desktop scheme.
-TColor SystemPalette(int index) {
-    switch (index) {
-        case COLOR_WINDOW: return RGB(255, 255, 255);
-        case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-        case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
-        case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-        case COLOR_BTNFACE: return RGB(212, 208, 200);
-        case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-        case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-        case COLOR_BTNTEXT: return RGB(0, 0, 0);
-        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-        case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
-        case COLOR_3DLIGHT: return RGB(212, 208, 200);
-        default: return RGB(0, 0, 0);
-    }
+struct TPaletteEntry {
+    int Index;
+    TColor Value;
+};
+
+template <size_t N>
+constexpr TSystemPalette MakePalette(const TPaletteEntry (&entries)[N]) {
+    TSystemPalette p;  // indexes nobody sets stay black
+    for (const TPaletteEntry& e : entries) p.Colors[e.Index] = e.Value;
+    return p;
 }
+
+// A classic light desktop scheme.
+constexpr TSystemPalette kLight = MakePalette({
+    TPaletteEntry{COLOR_WINDOW, RGB(255, 255, 255)}, {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+    {COLOR_HIGHLIGHT, RGB(10, 36, 106)},            {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+    {COLOR_BTNFACE, RGB(212, 208, 200)},            {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+    {COLOR_GRAYTEXT, RGB(128, 128, 128)},           {COLOR_BTNTEXT, RGB(0, 0, 0)},
+    {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},       {COLOR_3DDKSHADOW, RGB(64, 64, 64)},
+    {COLOR_3DLIGHT, RGB(212, 208, 200)},            {COLOR_INFOTEXT, RGB(0, 0, 0)},
+    {COLOR_INFOBK, RGB(255, 255, 225)},
+});
+
+// Its dark counterpart: the same relations of light and shade (highlight
+// above face above shadow above dark shadow), so bevels still read as
+// raised or sunken.
+constexpr TSystemPalette kDark = MakePalette({
+    TPaletteEntry{COLOR_WINDOW, RGB(30, 30, 30)}, {COLOR_WINDOWTEXT, RGB(232, 232, 232)},
+    {COLOR_HIGHLIGHT, RGB(38, 79, 140)},          {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+    {COLOR_BTNFACE, RGB(56, 56, 58)},             {COLOR_BTNSHADOW, RGB(28, 28, 30)},
+    {COLOR_GRAYTEXT, RGB(128, 128, 128)},         {COLOR_BTNTEXT, RGB(232, 232, 232)},
+    {COLOR_BTNHIGHLIGHT, RGB(100, 100, 104)},     {COLOR_3DDKSHADOW, RGB(12, 12, 12)},
+    {COLOR_3DLIGHT, RGB(72, 72, 76)},             {COLOR_INFOTEXT, RGB(232, 232, 232)},
+    {COLOR_INFOBK, RGB(64, 64, 48)},
+});
+
+TSystemPalette gPalette = kLight;
 
 struct NamedColor {
     TColor Value;
@@ -39,15 +59,30 @@ constexpr NamedColor kNames[] = {
     {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"},
     {clBtnFace, "clBtnFace"},     {clBtnShadow, "clBtnShadow"}, {clGrayText, "clGrayText"},
     {clBtnText, "clBtnText"},     {clBtnHighlight, "clBtnHighlight"},
-    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clNone, "clNone"},
+    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
+    {clInfoBk, "clInfoBk"},       {clNone, "clNone"},
     {clDefault, "clDefault"},
 };
 
 }  // namespace
 
+const TSystemPalette& LightPalette() { return kLight; }
+const TSystemPalette& DarkPalette() { return kDark; }
+const TSystemPalette& PaletteFor(TColorScheme scheme) { return scheme == TColorScheme::Dark ? kDark : kLight; }
+const TSystemPalette& SystemPalette() { return gPalette; }
+
+void SetSystemPalette(const TSystemPalette& palette) {
+    gPalette = palette;
+    // Entries hold RGB values only: a system colour there would resolve
+    // through the palette again.
+    for (TColor& c : gPalette.Colors) c = static_cast<TColor>(static_cast<uint32_t>(c) & 0x00FFFFFFu);
+}
+
 TColor ColorToRGB(TColor c) {
-    if ((static_cast<uint32_t>(c) & 0xFF000000u) == 0xFF000000u)
-        return SystemPalette(static_cast<int>(static_cast<uint32_t>(c) & 0xFFu));
+    if ((static_cast<uint32_t>(c) & 0xFF000000u) == 0xFF000000u) {
+        const uint32_t index = static_cast<uint32_t>(c) & 0xFFu;
+        return index < kSysColorCount ? gPalette.Colors[index] : RGB(0, 0, 0);
+    }
     return static_cast<TColor>(static_cast<uint32_t>(c) & 0x00FFFFFFu);
 }
 

@@ -25,6 +25,9 @@ constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
+constexpr int COLOR_INFOTEXT = 23;
+constexpr int COLOR_INFOBK = 24;
+constexpr int kSysColorCount = 32;
 
 constexpr TColor clWindow = SysColor(COLOR_WINDOW);
 constexpr TColor clWindowText = SysColor(COLOR_WINDOWTEXT);
@@ -37,6 +40,8 @@ constexpr TColor clBtnText = SysColor(COLOR_BTNTEXT);
 constexpr TColor clBtnHighlight = SysColor(COLOR_BTNHIGHLIGHT);
 constexpr TColor cl3DDkShadow = SysColor(COLOR_3DDKSHADOW);
 constexpr TColor cl3DLight = SysColor(COLOR_3DLIGHT);
+constexpr TColor clInfoText = SysColor(COLOR_INFOTEXT);
+constexpr TColor clInfoBk = SysColor(COLOR_INFOBK);
 
 constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clMaroon = RGB(128, 0, 0);
@@ -57,7 +62,20 @@ constexpr TColor clWhite = RGB(255, 255, 255);
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-// Resolves system colours; the result is 0x00BBGGRR.
+// What the system colours stand for, by COLOR_* index, as RGB values. A
+// program may install its own; forms repaint with it at their next paint.
+struct TSystemPalette {
+    TColor Colors[kSysColorCount] = {};
+};
+enum class TColorScheme : uint8_t { Light, Dark };
+const TSystemPalette& LightPalette();
+const TSystemPalette& DarkPalette();
+const TSystemPalette& PaletteFor(TColorScheme scheme);
+const TSystemPalette& SystemPalette();
+void SetSystemPalette(const TSystemPalette& palette);
+
+// Resolves system colours through the current palette; the result is
+// 0x00BBGGRR.
 TColor ColorToRGB(TColor c);
 
 // Surface pixels are 0xAARRGGBB with alpha 0xFF.

@@ -16,6 +16,8 @@ TApplication::TApplication(std::unique_ptr<IBackend> backend)
       FTimers([this] { return FBackend->NowMs(); }, [this](const std::exception& e) { HandleException(e); }) {
     Application = this;
     Screen->SetCursor(crDefault);
+    // The desktop's scheme; a program that wants its own installs it after.
+    SetSystemPalette(PaletteFor(FBackend->DesktopColorScheme()));
 }
 
 TApplication::~TApplication() {
@@ -97,6 +99,11 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::MouseLeaveWindow: MouseEvent(ev); break;
             case BackendEvent::KeyDown:
             case BackendEvent::KeyUp: KeyEvent(ev); break;
+            case BackendEvent::MouseWheel: WheelEvent(ev); break;
+            case BackendEvent::FocusLost:
+                // Drop-down lists and hints shut when the program loses the keyboard.
+                if (const auto filter = InputFilter) filter(ev);
+                break;
             case BackendEvent::CloseRequest:
                 if (TForm* f = FormOfWindow(ev.Window)) f->Close();
                 break;
@@ -158,11 +165,13 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             FButtons &= static_cast<uint8_t>(~bit);
             FFilteredButtons &= static_cast<uint8_t>(~bit);
         }
+        SyncPointerGrab();
         return;
     }
     if (ev.Type == BackendEvent::MouseUp && (FFilteredButtons & bit)) {
         FButtons &= static_cast<uint8_t>(~bit);
         FFilteredButtons &= static_cast<uint8_t>(~bit);
+        SyncPointerGrab();
         return;
     }
 
@@ -191,6 +200,7 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             }
             // Windows capture the mouse while a button is held.
             if (!FCaptureControl) SetCaptureControl(target);
+            SyncPointerGrab();
             const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
             target->Perform(DownMessage(ev.Button), wp, lp);
             break;
@@ -200,10 +210,30 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
             target->Perform(UpMessage(ev.Button), wp, lp);
             if (FButtons == 0) SetCaptureControl(nullptr);
+            SyncPointerGrab();
             break;
         }
         default: break;
     }
+}
+
+void TApplication::WheelEvent(const BackendEvent& ev) {
+    TForm* form = FormOfWindow(ev.Window);
+    if (!form) return;
+    if (const auto filter = InputFilter; filter && filter(ev)) return;
+    // The control under the pointer, or the one holding the capture, gets
+    // the wheel; one that does not want it passes it to its parent.
+    TControl* target = FCaptureControl;
+    if (!target) {
+        FPointerForm = form;
+        FPointerPos = Point(ev.X, ev.Y);
+        target = ControlUnderPointer(false);
+    }
+    const TPoint o = form->ScreenOrigin();
+    const intptr_t wp = PackWheel(ev.WheelDelta, static_cast<uint16_t>(ev.Shift | FButtons));
+    const intptr_t lp = PackPoint(WrapAdd(o.x, ev.X), WrapAdd(o.y, ev.Y));
+    for (TControl* c = target; c; c = c->Parent())
+        if (c->Perform(WM_MOUSEWHEEL, wp, lp) != 0) break;
 }
 
 void TApplication::KeyEvent(const BackendEvent& ev) {
@@ -278,7 +308,20 @@ bool TApplication::FireDueTimers() { return FTimers.FireDue(); }
 void TApplication::SetCaptureControl(TControl* c) {
     if (c == FCaptureControl) return;
     FCaptureControl = c;
-    FBackend->CaptureMouse(c != nullptr);
+    SyncPointerGrab();
+}
+
+void TApplication::SyncPointerGrab() {
+    // The display's pointer grab follows the buttons, as the implicit grab
+    // of a press does; inside our windows the capturing control gets the
+    // input either way. A grab taken without a button (a list opened from
+    // the keyboard) and let go while the pointer is outside leaves SDL's
+    // pointer focus on the window at a stale point, so that later clicks
+    // land on the corner of the window instead of under the pointer.
+    const bool want = FCaptureControl && FButtons != 0;
+    if (want == FPointerGrabbed) return;
+    FPointerGrabbed = want;
+    FBackend->CaptureMouse(want);
 }
 
 TWinControl* TApplication::FocusedControl() const {

@@ -87,9 +87,11 @@ private:
     TControl* ControlUnderPointer(bool allowDisabled) const;
     void MouseEvent(const BackendEvent& ev);
     void KeyEvent(const BackendEvent& ev);
+    void WheelEvent(const BackendEvent& ev);
     bool PaintForms();
     bool MouseIdle();
     void RunPosted();
+    void SyncPointerGrab();
 
     std::unique_ptr<IBackend> FBackend;
     std::string FTitle = "Application";
@@ -104,6 +106,7 @@ private:
     TPoint FPointerPos;
     uint8_t FButtons = 0;
     uint8_t FFilteredButtons = 0;  // pressed while InputFilter took the press
+    bool FPointerGrabbed = false;  // the backend holds the pointer for us
     TCursor FShownCursor = crDefault;
     bool FCursorSet = false;
 };
