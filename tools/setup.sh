@@ -12,12 +12,14 @@ PANEL_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation2
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
 # Tests, end-to-end tests, benchmarks and fuzzers.
 PANEL_DEV_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils python3
+  at-spi2-core dbus python3-gi gir1.2-atspi-2.0
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

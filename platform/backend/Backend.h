@@ -6,7 +6,24 @@
 #include <panelkit/core/Types.h>
 #include <panelkit/graphics/Surface.h>
 
+struct pollfd;
+
 namespace panelkit {
+
+// Work besides the display's that the loop's wait must sleep on (the
+// accessibility bus): its descriptors are polled along with the display's.
+class IWaitSource {
+public:
+    // Fills at most `capacity` descriptors and returns how many; may shorten
+    // timeoutMs (-1: no limit).
+    virtual int PrepareWait(pollfd* fds, int capacity, int& timeoutMs) = 0;
+    // Called after every PrepareWait, with the poll's results: does what is
+    // due and returns true if it did anything.
+    virtual bool FinishWait(pollfd* fds, int count) = 0;
+
+protected:
+    ~IWaitSource() = default;
+};
 
 using WindowId = uint32_t;
 constexpr WindowId kNoWindow = 0;
@@ -84,6 +101,10 @@ public:
     // The resolution the desktop asks programs to draw at, in pixels per
     // inch (96 unless the user scales the desktop).
     virtual int ScreenDpi() = 0;
+
+    // Sleeps on `source` too while waiting (null: no more). A backend that
+    // never sleeps may ignore it.
+    virtual void SetWaitSource(IWaitSource* source) { (void)source; }
 };
 
 }  // namespace panelkit

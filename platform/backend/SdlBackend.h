@@ -55,6 +55,7 @@ public:
 
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
+    void SetWaitSource(IWaitSource* source) override { FWaitSource = source; }
 
     // The SDL window behind one of ours (nullptr if unknown), for tests and
     // diagnostics.
@@ -83,6 +84,7 @@ private:
     void WaitOnX11(void* display);
     bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
+    bool WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
     std::map<WindowId, Window> FWindows;
     std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
@@ -98,6 +100,7 @@ private:
     sigset_t FRestoreSignals{};
     bool FCursorHidden = false;
     bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
+    IWaitSource* FWaitSource = nullptr;
 };
 
 }  // namespace panelkit

@@ -80,6 +80,20 @@ public:
 
     TNotifyEvent OnChange;
 
+    // A combo box is named by its label (or AccessibleName), else by its
+    // selection, as screen readers expect; its list's items are selectable
+    // and selecting one is a user's choice.
+    TAccRole AccessibleRole() const override { return TAccRole::ComboBox; }
+    std::string AccessibleDefaultName() const override { return Text(); }
+    TAccStates AccessibleStates() const override;
+    int AccessibleActionCount() const override { return 1; }
+    TAccAction AccessibleAction(int i) const override;
+    bool DoAccessibleAction(int i) override;
+    int AccessibleItemCount() const override { return FItems.Count(); }
+    std::string AccessibleItem(int i) const override;
+    int AccessibleItemIndex() const override { return FItemIndex; }
+    bool SelectAccessibleItem(int i) override;
+
     void WMKillFocus(TMessage& msg) override;
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;

@@ -19,6 +19,7 @@ void TWinControl::InsertControl(TControl* c) {
     FControls.push_back(c);
     c->FParent = this;
     ChildLayoutChanged();
+    AccessibleNotify(this, TAccChange::Children);
 }
 
 void TWinControl::RemoveControl(TControl* c) {
@@ -26,6 +27,7 @@ void TWinControl::RemoveControl(TControl* c) {
     c->FParent = nullptr;
     ChildLayoutChanged();
     if (Application) Application->ControlRemoved(c);
+    AccessibleNotify(this, TAccChange::Children);
 }
 
 void TWinControl::HandleNeeded() {
@@ -60,6 +62,14 @@ bool TWinControl::Focused() const { return Application && Application->FocusedCo
 
 void TWinControl::SetFocus() {
     if (Application) Application->SetFocusedControl(this);
+}
+
+TAccStates TWinControl::AccessibleStates() const {
+    TAccStates s = TControl::AccessibleStates();
+    if (FTabStop) s |= asFocusable;
+    const TForm* form = ParentForm();
+    if (form && form->ActiveControl() == this) s |= asFocused;
+    return s;
 }
 
 std::vector<TWinControl*> TWinControl::TabList() const {
