@@ -121,7 +121,8 @@ class Client:
         return {s.value_nick for s in S.__enum_values__.values() if have.contains(s)}
 
     def dump(self, root):
-        lines = []
+        lines = ['# The demo as a screen reader reads it: [role] name (description) @x,y width x height',
+                 '# in window coordinates, actions, {states}. Written by tests/e2e/run_a11y_e2e.py --dump.']
         for depth, n in self.walk(root):
             ext = n.get_extents(self.Atspi.CoordType.WINDOW)
             states = ' '.join(sorted(self.states(n) & {
