@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-using namespace panelkit;
-
 extern char** environ;
 
 namespace {

@@ -458,8 +458,9 @@ bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_po
         int count = 1;
         int sourceMs = -1;
         if (FWaitSource) count += FWaitSource->PrepareWait(p + 1, kMaxSourceFds, sourceMs);
-        const bool sourceFirst = sourceMs >= 0 && (!deadline || *deadline - Clock::now() > std::chrono::milliseconds(sourceMs));
-        if (sourceFirst) ts = timespec{static_cast<time_t>(sourceMs / 1000), static_cast<long>(sourceMs % 1000) * 1000000};
+        const bool sourceFirst =
+            sourceMs >= 0 && (!deadline || *deadline - Clock::now() > std::chrono::milliseconds(sourceMs));
+        if (sourceFirst) ts = timespec{sourceMs / 1000, static_cast<long>(sourceMs % 1000) * 1000000};
         // Bytes to read or a signal to turn into a quit: read at once.
         if (ppoll(p, static_cast<nfds_t>(count), deadline || sourceFirst ? &ts : nullptr, &FWaitSignals) != 0)
             FForcePump = true;
