@@ -9,7 +9,7 @@ class TControl;
 // screen readers know from the desktop toolkits; the bridge to the
 // accessibility bus maps each onto the bus's own.
 enum class TAccRole : uint8_t {
-    None,  // not exposed: a part that another node already stands for
+    Hidden,  // not exposed: a part that another node already stands for
     Unknown,
     Application,
     Frame,

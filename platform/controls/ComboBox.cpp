@@ -58,7 +58,7 @@ public:
     }
     const char* ClassName() const override { return "TComboListBox"; }
     // The box's own list node stands for it.
-    TAccRole AccessibleRole() const override { return TAccRole::None; }
+    TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
 
 protected:
     void Paint() override { FCombo->PaintList(Canvas()); }

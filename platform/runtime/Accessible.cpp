@@ -311,7 +311,7 @@ TAccessibleTree::~TAccessibleTree() {
 TAccessible* TAccessibleTree::Root() { return FRoot.get(); }
 
 TAccessible* TAccessibleTree::Find(TControl* c) {
-    if (!c || c->AccessibleRole() == TAccRole::None) return nullptr;
+    if (!c || c->AccessibleRole() == TAccRole::Hidden) return nullptr;
     auto& slot = FNodes[c];
     if (!slot) slot = std::make_unique<TControlNode>(*this, c);
     return slot.get();

@@ -56,7 +56,7 @@ AtkRole MapRole(TAccRole r) {
         case TAccRole::List: return ATK_ROLE_LIST;
         case TAccRole::ListItem: return ATK_ROLE_LIST_ITEM;
         case TAccRole::Image: return ATK_ROLE_IMAGE;
-        case TAccRole::None:
+        case TAccRole::Hidden:
         case TAccRole::Unknown: break;
     }
     return ATK_ROLE_UNKNOWN;
