@@ -18,6 +18,8 @@ public:
 
     // Repaints once more after the base writer.
     void SetImages(TImageList* list) override;
+    // A push button named by its caption, with or without a click handler.
+    TAccRole AccessibleRole() const override { return TAccRole::PushButton; }
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment v);

@@ -130,6 +130,25 @@ void TImages::WMLButtonUp(TMessage& msg) {
     Invalidate();
 }
 
+TAccRole TImages::AccessibleRole() const {
+    return OnClick ? TAccRole::PushButton : TAccRole::Image;
+}
+
+// Whatever a descendant makes of it, a picture that is not just an image is
+// something to click.
+int TImages::AccessibleActionCount() const { return AccessibleRole() == TAccRole::Image ? 0 : 1; }
+
+TAccAction TImages::AccessibleAction(int i) const {
+    if (i != 0 || AccessibleActionCount() == 0) return TAccAction{nullptr, nullptr};
+    return TAccAction{"click", "Clicks the button"};
+}
+
+bool TImages::DoAccessibleAction(int i) {
+    if (i != 0 || AccessibleActionCount() == 0 || !Enabled()) return false;
+    Click();
+    return true;
+}
+
 namespace {
 constexpr TEnumIdent kImagesStateIdents[] = {
     {"imNormal", imNormal}, {"imHighLight", imHighLight}, {"imDisabled", imDisabled}, {"imClick", imClick}};

@@ -47,6 +47,13 @@ public:
     TMouseMoveEvent OnMouseLeave;
     TMouseMoveEvent OnMouseEnter;
 
+    // An image to assistive technology, or a push button with a "click"
+    // action when it has a click handler.
+    TAccRole AccessibleRole() const override;
+    int AccessibleActionCount() const override;
+    TAccAction AccessibleAction(int i) const override;
+    bool DoAccessibleAction(int i) override;
+
     // The state when the left button went down; put back when it comes up.
     TImagesState StateBeforeClick = imNormal;
 

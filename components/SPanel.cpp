@@ -89,6 +89,7 @@ void TSPanel::SlideOut() {
     IsHiding = true;
     SetStepCounter(FSlideSteps);
     FSlideTimer->SetEnabled(true);
+    AccessibleNotify(this, TAccChange::State);
 }
 
 void TSPanel::SlideIn() {
@@ -101,6 +102,7 @@ void TSPanel::SlideIn() {
     // reached.
     if (!Visible()) SetStepCounter(0);
     FSlideTimer->SetEnabled(true);
+    AccessibleNotify(this, TAccChange::State);
 }
 
 void TSPanel::SlideStep(TObject*) {
@@ -129,6 +131,7 @@ void TSPanel::SlideStep(TObject*) {
         if (SavedHeight == 0 && Visible()) {
             // No bounds were ever recorded, so there is nothing to grow to.
             FSlideTimer->SetEnabled(false);
+            AccessibleNotify(this, TAccChange::State);
             return;
         }
         if (StepCounter() > FSlideSteps) {
@@ -151,6 +154,8 @@ void TSPanel::SlideStep(TObject*) {
         SetLeft(WrapSub(WrapAdd(SavedLeft, SavedWidth), Width()));
     }
     Repaint();
+    // The end of a run is news to assistive technology.
+    if (!FSlideTimer->Enabled()) AccessibleNotify(this, TAccChange::State);
 }
 
 void TSPanel::WMSize(TMessage& msg) {

@@ -4,6 +4,7 @@
 #include <panelkit/graphics/Bitmap.h>
 #include <panelkit/graphics/ImageList.h>
 #include <panelkit/graphics/Resources.h>
+#include <panelkit/runtime/Timer.h>
 
 namespace panelkit {
 
@@ -23,6 +24,22 @@ constexpr int kGlyphSize = 14;
 
 }  // namespace
 
+namespace {
+
+// The caption bar as assistive technology sees it: the button that rolls the
+// panel up and down, so it carries the panel's expanded or collapsed state.
+class TCaptionBar : public TImButton {
+public:
+    explicit TCaptionBar(TToolPanel* panel) : TImButton(panel), FPanel(panel) {}
+    TAccRole AccessibleRole() const override { return TAccRole::ToggleButton; }
+    TAccStates AccessibleStates() const override { return TImButton::AccessibleStates() | FPanel->ExpandStates(); }
+
+private:
+    TToolPanel* FPanel;
+};
+
+}  // namespace
+
 TToolPanel::TToolPanel(TComponent* owner) : TSPanel(owner) {
     SetBevelInner(bvNone);
     SetBevelOuter(bvNone);
@@ -32,7 +49,7 @@ TToolPanel::TToolPanel(TComponent* owner) : TSPanel(owner) {
     SetBorderWidth(1);
     SetSlideTo(sTop);
 
-    FCaptionButton = new TImButton(this);
+    FCaptionButton = new TCaptionBar(this);
     FCaptionButton->SetTop(1);
     FCaptionButton->SetLeft(1);
     FCaptionButton->SetWidth(Width());
@@ -194,6 +211,14 @@ void TToolPanel::Paint() {
     Perform(WM_SETREDRAW, 1, 0);
     OnPaint(this);
 }
+
+TAccStates TToolPanel::ExpandStates() const {
+    const TTimer* timer = SlideTimer();
+    if (timer && timer->Enabled()) return asExpandable;
+    return asExpandable | (IsHiding ? asCollapsed : asExpanded);
+}
+
+TAccStates TToolPanel::AccessibleStates() const { return TSPanel::AccessibleStates() | ExpandStates(); }
 
 void TToolPanel::ShowGlyphs(TImageList* list) {
     if (FCaptionButton) FCaptionButton->SetImages(list);

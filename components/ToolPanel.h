@@ -47,6 +47,12 @@ public:
     uint16_t StopHeightValue() const { return StopHeight; }
     bool Hiding() const { return IsHiding; }
 
+    // Expanded when shown in full, collapsed when rolled up to its caption
+    // bar, neither while sliding; the caption bar, an expandable toggle
+    // button, carries the same states.
+    TAccStates ExpandStates() const;
+    TAccStates AccessibleStates() const override;
+
     TNotifyEvent OnPaint;
 
     void WMSize(TMessage& msg) override;

@@ -14,6 +14,7 @@ PANEL_PACKAGES=(
   fonts-liberation2
   # Fallback faces: Arabic, Hebrew, Greek, Cyrillic and symbols; CJK (a compact one).
   fonts-dejavu-core fonts-droid-fallback
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
 # Tests, end-to-end tests, benchmarks and fuzzers.
 PANEL_DEV_PACKAGES=(
@@ -22,6 +23,7 @@ PANEL_DEV_PACKAGES=(
   xvfb xdotool imagemagick x11-utils python3
   # Devanagari, for the shaping tests.
   fonts-lohit-deva
+  at-spi2-core dbus python3-gi gir1.2-atspi-2.0
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

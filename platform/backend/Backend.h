@@ -7,7 +7,24 @@
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Surface.h>
 
+struct pollfd;
+
 namespace panelkit {
+
+// Work besides the display's that the loop's wait must sleep on (the
+// accessibility bus): its descriptors are polled along with the display's.
+class IWaitSource {
+public:
+    // Fills at most `capacity` descriptors and returns how many; may shorten
+    // timeoutMs (-1: no limit).
+    virtual int PrepareWait(pollfd* fds, int capacity, int& timeoutMs) = 0;
+    // Called after every PrepareWait, with the poll's results: does what is
+    // due and returns true if it did anything.
+    virtual bool FinishWait(pollfd* fds, int count) = 0;
+
+protected:
+    ~IWaitSource() = default;
+};
 
 using WindowId = uint32_t;
 constexpr WindowId kNoWindow = 0;
@@ -95,6 +112,10 @@ public:
     virtual TPoint MaxClientSize() = 0;
     // Whether the desktop asks for light or dark colours.
     virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
+
+    // Sleeps on `source` too while waiting (null: no more). A backend that
+    // never sleeps may ignore it.
+    virtual void SetWaitSource(IWaitSource* source) { (void)source; }
 };
 
 }  // namespace panelkit

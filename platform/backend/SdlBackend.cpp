@@ -84,6 +84,9 @@ int SystemCursorId(TCursor c) {
     }
 }
 
+// Descriptors a wait source may add to the display's.
+constexpr int kMaxSourceFds = 16;
+
 bool IsVirtualDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
@@ -539,13 +542,40 @@ bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_po
             ts.tv_sec = static_cast<time_t>(ns / 1000000000);
             ts.tv_nsec = static_cast<long>(ns % 1000000000);
         }
-        pollfd p{FX11Fd, POLLIN, 0};
+        pollfd p[1 + kMaxSourceFds] = {{FX11Fd, POLLIN, 0}};
+        int count = 1;
+        int sourceMs = -1;
+        if (FWaitSource) count += FWaitSource->PrepareWait(p + 1, kMaxSourceFds, sourceMs);
+        const bool sourceFirst =
+            sourceMs >= 0 && (!deadline || *deadline - Clock::now() > std::chrono::milliseconds(sourceMs));
+        if (sourceFirst) ts = timespec{sourceMs / 1000, static_cast<long>(sourceMs % 1000) * 1000000};
         // Bytes to read or a signal to turn into a quit: read at once.
-        if (ppoll(&p, 1, deadline ? &ts : nullptr, &FWaitSignals) != 0) FForcePump = true;
+        if (ppoll(p, static_cast<nfds_t>(count), deadline || sourceFirst ? &ts : nullptr, &FWaitSignals) != 0)
+            FForcePump = true;
+        // The source's work may have queued messages or timers: the loop
+        // looks again before anyone sleeps.
+        if (FWaitSource && FWaitSource->FinishWait(p + 1, count - 1)) return false;
     }
 }
 
 bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    using namespace std::chrono;
+    // SDL cannot sleep on another source's descriptors: serve it in short
+    // slices instead.
+    if (FWaitSource) {
+        const Clock::time_point slice = Clock::now() + milliseconds(10);
+        const std::optional<Clock::time_point> until = deadline && *deadline < slice ? *deadline : slice;
+        pollfd p[kMaxSourceFds];
+        int sourceMs = -1;
+        const int count = FWaitSource->PrepareWait(p, kMaxSourceFds, sourceMs);
+        poll(p, static_cast<nfds_t>(count), 0);
+        if (FWaitSource->FinishWait(p, count)) return false;
+        return WaitInSdlPlain(ev, until);
+    }
+    return WaitInSdlPlain(ev, deadline);
+}
+
+bool SdlBackend::WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
     using namespace std::chrono;
     SDL_Event e;
     if (!deadline) {

@@ -65,6 +65,7 @@ public:
     // PANELKIT_COLOR_SCHEME=dark or light wins; then the settings portal's
     // colour scheme; then the X settings theme name ("...-dark").
     TColorScheme DesktopColorScheme() override;
+    void SetWaitSource(IWaitSource* source) override { FWaitSource = source; }
 
     // The SDL window behind one of ours (nullptr if unknown), for tests and
     // diagnostics.
@@ -94,6 +95,7 @@ private:
     void WaitOnX11(void* display);
     bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
+    bool WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
     std::map<WindowId, Window> FWindows;
     std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
@@ -111,6 +113,7 @@ private:
     sigset_t FRestoreSignals{};
     bool FCursorHidden = false;
     bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
+    IWaitSource* FWaitSource = nullptr;
 };
 
 }  // namespace panelkit

@@ -61,6 +61,16 @@ void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (click) Click();
 }
 
+TAccAction TButton::AccessibleAction(int i) const {
+    return i == 0 ? TAccAction{"click", "Clicks the button"} : TAccAction{nullptr, nullptr};
+}
+
+bool TButton::DoAccessibleAction(int i) {
+    if (i != 0 || !Enabled()) return false;
+    Click();
+    return true;
+}
+
 void TButton::KeyDown(uint16_t& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     if (!Enabled() || (shift & (ssAlt | ssCtrl))) return;

@@ -21,6 +21,12 @@ public:
     // True while it is drawn pushed in.
     bool Down() const { return FMouseDown && FMouseInside; }
 
+    TAccRole AccessibleRole() const override { return TAccRole::PushButton; }
+    int AccessibleActionCount() const override { return 1; }
+    TAccAction AccessibleAction(int i) const override;
+    // Clicks, as Space does.
+    bool DoAccessibleAction(int i) override;
+
     void CMEnabledChanged(TMessage& msg) override;
     void WMKillFocus(TMessage& msg) override;
 

@@ -78,6 +78,8 @@ public:
         SetParentColor(false);
     }
     const char* ClassName() const override { return "TComboListBox"; }
+    // The box's own list node stands for it.
+    TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
 
 protected:
     void Paint() override { FCombo->PaintList(Canvas()); }
@@ -172,6 +174,7 @@ void TComboBox::ItemsChanged() {
     if (FItemIndex >= FItems.Count()) FItemIndex = -1;
     CloseUp();
     Invalidate();
+    AccessibleNotify(this, TAccChange::Children);
 }
 
 void TComboBox::SetItemIndex(int v) {
@@ -179,6 +182,34 @@ void TComboBox::SetItemIndex(int v) {
     if (v == FItemIndex) return;
     FItemIndex = v;
     Invalidate();
+    AccessibleNotify(this, TAccChange::Selection);
+}
+
+TAccStates TComboBox::AccessibleStates() const {
+    TAccStates s = TCustomControl::AccessibleStates() | asExpandable;
+    s |= FDropped ? asExpanded : asCollapsed;
+    return s;
+}
+
+TAccAction TComboBox::AccessibleAction(int i) const {
+    if (i != 0) return TAccAction{nullptr, nullptr};
+    return TAccAction{"press", "Opens the list, or closes it when open"};
+}
+
+bool TComboBox::DoAccessibleAction(int i) {
+    if (i != 0) return false;
+    SetDroppedDown(!FDropped);
+    return true;
+}
+
+std::string TComboBox::AccessibleItem(int i) const {
+    return i >= 0 && i < FItems.Count() ? FItems.Strings(i) : std::string();
+}
+
+bool TComboBox::SelectAccessibleItem(int i) {
+    if (i < 0 || i >= FItems.Count() || !Enabled()) return false;
+    Choose(i);
+    return true;
 }
 
 std::string TComboBox::Text() const { return FItemIndex >= 0 ? FItems.Strings(FItemIndex) : std::string(); }
@@ -272,6 +303,7 @@ void TComboBox::DropDown() {
     // Only the list hears of the pointer while it is open.
     FList->SetMouseCapture(true);
     Invalidate();
+    AccessibleNotify(this, TAccChange::State);
 }
 
 void TComboBox::CloseUp() {
@@ -290,6 +322,7 @@ void TComboBox::CloseUp() {
         FList->SetParent(nullptr);
     }
     Invalidate();
+    AccessibleNotify(this, TAccChange::State);
 }
 
 void TComboBox::Choose(int i) {
@@ -297,6 +330,7 @@ void TComboBox::Choose(int i) {
     if (i < 0 || i >= FItems.Count() || i == FItemIndex) return;
     FItemIndex = i;
     Invalidate();
+    AccessibleNotify(this, TAccChange::Selection);
     // Last: the handler may free the box.
     Change();
 }
@@ -357,6 +391,7 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
     if (i == FItemIndex) return;
     FItemIndex = i;
     Invalidate();
+    AccessibleNotify(this, TAccChange::Selection);
     Change();
 }
 

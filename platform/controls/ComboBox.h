@@ -86,6 +86,19 @@ public:
     // the items, from the current one on; the first match is selected (or,
     // with the list open, highlighted). Letter and digit keys arrive here too.
     void TypeAhead(std::string_view text);
+    // A combo box is named by its label (or AccessibleName), else by its
+    // selection, as screen readers expect; its list's items are selectable
+    // and selecting one is a user's choice.
+    TAccRole AccessibleRole() const override { return TAccRole::ComboBox; }
+    std::string AccessibleDefaultName() const override { return Text(); }
+    TAccStates AccessibleStates() const override;
+    int AccessibleActionCount() const override { return 1; }
+    TAccAction AccessibleAction(int i) const override;
+    bool DoAccessibleAction(int i) override;
+    int AccessibleItemCount() const override { return FItems.Count(); }
+    std::string AccessibleItem(int i) const override;
+    int AccessibleItemIndex() const override { return FItemIndex; }
+    bool SelectAccessibleItem(int i) override;
 
     void WMKillFocus(TMessage& msg) override;
     void CMEnabledChanged(TMessage& msg) override;

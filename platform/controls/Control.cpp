@@ -9,6 +9,8 @@
 
 namespace panelkit {
 
+IAccessibleSink* AccessibleSink = nullptr;
+
 TControl::TControl(TComponent* owner) : TComponent(owner) {
     FFont.OnChange = TNotifyEvent([this](TObject* s) { FontChanged(s); });
     FConstraints.OnChange = TNotifyEvent([this](TObject*) {
@@ -18,6 +20,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
+    AccessibleNotify(this, TAccChange::Destroyed);
     if (Application) Application->ControlDestroying(this);
     if (FParent) SetParent(nullptr);
 }
@@ -125,6 +128,7 @@ void TControl::SetVisible(bool v) {
     if (FParent) FParent->ChildLayoutChanged();
     if (v) Invalidate();
     Perform(CM_VISIBLECHANGED, v ? 1 : 0, 0);
+    AccessibleNotify(this, TAccChange::State);
 }
 
 bool TControl::Showing() const {
@@ -140,6 +144,7 @@ void TControl::SetEnabled(bool v) {
     FEnabled = v;
     if (FParent) FParent->ChildLayoutChanged();
     Perform(CM_ENABLEDCHANGED, 0, 0);
+    AccessibleNotify(this, TAccChange::State);
 }
 
 void TControl::SetCursor(TCursor c) {
@@ -174,7 +179,38 @@ void TControl::SetCaption(const std::string& s) {
     if (s == FText) return;
     FText = s;
     Perform(CM_TEXTCHANGED, 0, 0);
+    AccessibleNotify(this, TAccChange::Name);
 }
+
+void TControl::SetHint(const std::string& h) {
+    if (h == FHint) return;
+    FHint = h;
+    AccessibleNotify(this, TAccChange::Description);
+}
+
+void TControl::SetAccessibleName(const std::string& s) {
+    if (s == FAccessibleName) return;
+    FAccessibleName = s;
+    AccessibleNotify(this, TAccChange::Name);
+}
+
+TAccStates TControl::AccessibleStates() const {
+    TAccStates s = 0;
+    bool enabled = true;
+    for (const TControl* c = this; c; c = c->FParent) enabled = enabled && c->FEnabled;
+    if (enabled) s |= asEnabled | asSensitive;
+    if (FVisible) s |= asVisible;
+    if (Showing()) s |= asShowing;
+    return s;
+}
+
+TAccAction TControl::AccessibleAction(int) const { return TAccAction{nullptr, nullptr}; }
+
+bool TControl::DoAccessibleAction(int) { return false; }
+
+std::string TControl::AccessibleItem(int) const { return std::string(); }
+
+bool TControl::SelectAccessibleItem(int) { return false; }
 
 void TControl::SetAlign(TAlign a) {
     if (a == FAlign) return;

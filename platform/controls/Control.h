@@ -5,6 +5,7 @@
 #include <panelkit/core/Events.h>
 #include <panelkit/core/Messages.h>
 #include <panelkit/core/Types.h>
+#include <panelkit/controls/Accessibility.h>
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Font.h>
@@ -133,7 +134,29 @@ public:
     const TSizeConstraints* Constraints() const { return &FConstraints; }
 
     const std::string& Hint() const { return FHint; }
-    void SetHint(const std::string& h) { FHint = h; }
+    void SetHint(const std::string& h);
+
+    // What assistive technology is told (Accessibility.h). The name is the
+    // program's AccessibleName when it set one, else a label's that points
+    // here (TLabel::FocusControl), else AccessibleDefaultName; the hint is
+    // the description.
+    const std::string& AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const std::string& s);
+    virtual TAccRole AccessibleRole() const { return TAccRole::Unknown; }
+    virtual std::string AccessibleDefaultName() const { return FText; }
+    // Descendants add their own states to their base's.
+    virtual TAccStates AccessibleStates() const;
+    virtual int AccessibleActionCount() const { return 0; }
+    virtual TAccAction AccessibleAction(int i) const;
+    // Does action i as a user's click or key would; false if there is none.
+    virtual bool DoAccessibleAction(int i);
+    // The items of a control that holds a list (a combo box's); the
+    // selected one is -1 when there is none.
+    virtual int AccessibleItemCount() const { return 0; }
+    virtual std::string AccessibleItem(int i) const;
+    virtual int AccessibleItemIndex() const { return -1; }
+    // Selects item i as a user's choice does; false if it cannot.
+    virtual bool SelectAccessibleItem(int i);
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle s) { FControlStyle = s; }
@@ -231,6 +254,7 @@ private:
     TSizeConstraints FConstraints;
     std::string FText;
     std::string FHint;
+    std::string FAccessibleName;
     TAlign FAlign = alNone;
     TAnchors FAnchors = akLeft | akTop;
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption;

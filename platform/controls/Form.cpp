@@ -126,6 +126,16 @@ void TForm::SetActiveControl(TWinControl* c) {
     FActiveControl = c;
     if (old) old->Perform(WM_KILLFOCUS, 0, 0);
     if (c) c->Perform(WM_SETFOCUS, 0, 0);
+    // Told after both handlers ran, so that the focus is where they left it.
+    if (old && FActiveControl != old) AccessibleNotify(old, TAccChange::Focus);
+    if (FActiveControl) AccessibleNotify(FActiveControl, TAccChange::Focus);
+}
+
+TAccStates TForm::AccessibleStates() const {
+    TAccStates s = TCustomControl::AccessibleStates();
+    if (Visible()) s |= asActive;
+    if (FResizable) s |= asResizable;
+    return s;
 }
 
 std::vector<TWinControl*> TForm::TabStops() const {

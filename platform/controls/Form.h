@@ -54,6 +54,9 @@ public:
     void SelectNext(bool forward);
     std::vector<TWinControl*> TabStops() const;
 
+    TAccRole AccessibleRole() const override { return TAccRole::Frame; }
+    TAccStates AccessibleStates() const override;
+
     // Dirty region management and painting, in client coordinates.
     void InvalidateWindowRect(const TRect& r);
     bool HasDirty() const { return !FDirty.empty(); }

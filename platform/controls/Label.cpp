@@ -29,6 +29,22 @@ void TLabel::SetWordWrap(bool v) {
     Invalidate();
 }
 
+void TLabel::SetFocusControl(TWinControl* c) {
+    if (c == FFocusControl) return;
+    TWinControl* old = FFocusControl;
+    if (old) RemoveFreeNotification(old);
+    FFocusControl = c;
+    if (c) FreeNotification(c);
+    // Both controls' names may have changed.
+    if (old) AccessibleNotify(old, TAccChange::Name);
+    if (c) AccessibleNotify(c, TAccChange::Name);
+}
+
+void TLabel::Notification(TComponent* c, TOperation op) {
+    TGraphicControl::Notification(c, op);
+    if (op == opRemove && c == FFocusControl) FFocusControl = nullptr;
+}
+
 void TLabel::Loaded() {
     TGraphicControl::Loaded();
     AdjustSize();
@@ -37,6 +53,7 @@ void TLabel::Loaded() {
 void TLabel::CMTextChanged(TMessage& msg) {
     TGraphicControl::CMTextChanged(msg);
     AdjustSize();
+    if (FFocusControl) AccessibleNotify(FFocusControl, TAccChange::Name);
 }
 
 void TLabel::CMFontChanged(TMessage& msg) {
@@ -104,6 +121,7 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Publish("Color")
                                      .Publish("Enabled")
                                      .Publish("Font")
+                                     .Ref("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl)
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
                                      .Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent)

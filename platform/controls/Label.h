@@ -1,5 +1,6 @@
 #pragma once
 #include <panelkit/controls/GraphicControl.h>
+#include <panelkit/controls/WinControl.h>
 
 namespace panelkit {
 
@@ -19,11 +20,20 @@ public:
     void SetTransparent(bool v);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool v);
+    // The control this label names: assistive technology reads the label's
+    // text as that control's name.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* c);
+
+    TAccRole AccessibleRole() const override { return TAccRole::Label; }
 
     void Loaded() override;
 
     void CMTextChanged(TMessage& msg) override;
     void CMFontChanged(TMessage& msg) override;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override;
 
 protected:
     void Paint() override;
@@ -35,6 +45,7 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FTransparent = false;
     bool FWordWrap = false;
+    TWinControl* FFocusControl = nullptr;
 };
 
 }  // namespace panelkit

@@ -26,6 +26,7 @@ public:
     void SetAlignment(TAlignment v);
 
     TRect ClientRect() const override { return Rect(0, 0, Width(), Height()); }
+    TAccRole AccessibleRole() const override { return TAccRole::Panel; }
 
 protected:
     void Paint() override;

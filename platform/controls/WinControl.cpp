@@ -21,6 +21,7 @@ void TWinControl::InsertControl(TControl* c) {
     c->FParent = this;
     ++FChildrenSerial;
     ChildLayoutChanged();
+    AccessibleNotify(this, TAccChange::Children);
 }
 
 void TWinControl::RemoveControl(TControl* c) {
@@ -32,6 +33,7 @@ void TWinControl::RemoveControl(TControl* c) {
     ++FChildrenSerial;
     ChildLayoutChanged();
     if (Application) Application->ControlRemoved(c);
+    AccessibleNotify(this, TAccChange::Children);
 }
 
 void TWinControl::HandleNeeded() {
@@ -66,6 +68,14 @@ bool TWinControl::Focused() const { return Application && Application->FocusedCo
 
 void TWinControl::SetFocus() {
     if (Application) Application->SetFocusedControl(this);
+}
+
+TAccStates TWinControl::AccessibleStates() const {
+    TAccStates s = TControl::AccessibleStates();
+    if (FTabStop) s |= asFocusable;
+    const TForm* form = ParentForm();
+    if (form && form->ActiveControl() == this) s |= asFocused;
+    return s;
 }
 
 std::vector<TWinControl*> TWinControl::TabList() const {

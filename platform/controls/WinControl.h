@@ -36,6 +36,7 @@ public:
     bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
+    TAccStates AccessibleStates() const override;
     // Children in tab order.
     std::vector<TWinControl*> TabList() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <panelkit/controls/Form.h>
+#include <panelkit/runtime/Accessible.h>
 #include <panelkit/runtime/Screen.h>
 #include <panelkit/runtime/Timer.h>
 
@@ -21,6 +22,8 @@ TApplication::TApplication(std::unique_ptr<IBackend> backend)
 }
 
 TApplication::~TApplication() {
+    // The bus hears no more before the forms go.
+    FAccessibility.reset();
     // OnDestroy runs while every form is still whole: a handler is usually
     // a method of the form's own class, which is gone once ~TForm runs.
     try {
@@ -44,9 +47,15 @@ void TApplication::Run() {
             HandleException(e);
         }
     }
+    bool askedForAccessibility = false;
     while (!FTerminated) {
         ProcessMessages();
         if (FTerminated) break;
+        // Once the first frame is out, so that start-up never waits for it.
+        if (!askedForAccessibility) {
+            askedForAccessibility = true;
+            FAccessibility = TAccessibilityService::Start(*this);
+        }
         int64_t timeout = -1;
         if (auto due = NextTimerDue()) {
             const uint64_t now = FBackend->NowMs();
@@ -74,6 +83,7 @@ void TApplication::ProcessMessages() {
         if (FireDueTimers()) did = true;
         if (PaintForms()) did = true;
         if (MouseIdle()) did = true;
+        if (FAccessibility && FAccessibility->Pump()) did = true;
         if (!did) break;
     }
 }
@@ -340,12 +350,14 @@ void TApplication::SetFocusedControl(TWinControl* c) {
 void TApplication::FormCreated(TForm* f) {
     FForms.push_back(f);
     if (!FMainForm) FMainForm = f;
+    AccessibleNotify(nullptr, TAccChange::Children);
 }
 
 void TApplication::FormDestroying(TForm* f) {
     FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end());
     if (FMainForm == f) FMainForm = nullptr;
     if (FPointerForm == f) FPointerForm = nullptr;
+    AccessibleNotify(nullptr, TAccChange::Children);
 }
 
 void TApplication::ControlDestroying(TControl* c) {

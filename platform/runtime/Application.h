@@ -18,6 +18,7 @@ class TControl;
 class TForm;
 class TTimer;
 class TWinControl;
+class TAccessibilityService;
 
 // The application object and its message loop. One thread runs everything:
 // input and posted work first, then due timer ticks, then painting of dirty
@@ -41,6 +42,7 @@ public:
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
     TForm* MainForm() const { return FMainForm; }
+    const std::vector<TForm*>& Forms() const { return FForms; }
 
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& t) { FTitle = t; }
@@ -109,6 +111,8 @@ private:
     bool FPointerGrabbed = false;  // the backend holds the pointer for us
     TCursor FShownCursor = crDefault;
     bool FCursorSet = false;
+    // Assistive technology, once Run found it wanted; null otherwise.
+    std::unique_ptr<TAccessibilityService> FAccessibility;
 };
 
 extern TApplication* Application;

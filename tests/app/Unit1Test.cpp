@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/Accessible.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Timer.h>
 
@@ -193,3 +195,27 @@ TEST_F(DemoForm, ClosingEndsTheApplication) {
     App->Run();  // returns at once: the loop has ended
     EXPECT_TRUE(App->Terminated());
 }
+
+namespace {
+
+// The demo names its combo boxes through the labels beside them, so a screen
+// reader says what each box sets; choosing through the selection is a
+// user's choice.
+TEST_F(DemoForm, AssistiveTechnologyHearsTheLabelsAndChoicesReachTheToolPanel) {
+    Show();
+    TAccessibleTree tree(*App);
+    const std::pair<TComboBox*, const char*> named[] = {
+        {F->cbRes, "Can Resize"}, {F->cbDr, "Can Drag"}, {F->cbST, "SlideTo"}};
+    for (const auto& [box, name] : named) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(tree.Find(box)->Name(), name);
+    }
+    ASSERT_TRUE(tree.Find(F->cbST)->SelectItem(static_cast<int>(sBottomRight)));
+    App->ProcessMessages();
+    EXPECT_EQ(F->ToolPanel1->SlideTo(), sBottomRight);
+    ASSERT_TRUE(tree.Find(F->cbDr)->SelectItem(1));
+    App->ProcessMessages();
+    EXPECT_TRUE(F->ToolPanel1->CanDrag());
+}
+
+}  // namespace

@@ -1,0 +1,467 @@
+#include <panelkit/runtime/Accessible.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Label.h>
+#include <panelkit/controls/WinControl.h>
+#include <panelkit/runtime/Application.h>
+
+namespace panelkit {
+
+namespace {
+
+// "&Hide" is read "Hide"; "&&" stands for one ampersand.
+std::string WithoutPrefix(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) ++i;
+        else if (s[i] == '&') continue;
+        out += s[i];
+    }
+    return out;
+}
+
+TRect ScreenRect(const TControl* c) {
+    if (const auto* form = dynamic_cast<const TForm*>(c)) {
+        const TPoint o = form->ScreenOrigin();
+        return Bounds(o.x, o.y, form->ClientWidth(), form->ClientHeight());
+    }
+    const TPoint o = c->ClientToScreen(Point(0, 0));
+    return Bounds(o.x, o.y, c->Width(), c->Height());
+}
+
+const TLabel* LabelOf(const TControl* c, const TWinControl* within) {
+    for (int i = 0; i < within->ControlCount(); ++i) {
+        const TControl* child = within->Controls(i);
+        if (const auto* label = dynamic_cast<const TLabel*>(child); label && label->FocusControl() == c) return label;
+        if (const auto* w = dynamic_cast<const TWinControl*>(child))
+            if (const TLabel* found = LabelOf(c, w)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// What every node shares: its place among its parent's children.
+class TAccessibleTree::TNode : public TAccessible {
+public:
+    explicit TNode(TAccessibleTree& tree) : FTree(tree) {}
+    virtual ~TNode() = default;
+
+    int ChildCount() override {
+        Build();
+        return static_cast<int>(FChildren.size());
+    }
+    TAccessible* Child(int i) override {
+        Build();
+        return i >= 0 && i < static_cast<int>(FChildren.size()) ? FChildren[static_cast<size_t>(i)] : nullptr;
+    }
+    int IndexInParent() override {
+        if (!FListedIn) Parent();  // lists this node in its parent
+        if (!FListedIn) return -1;
+        const auto& siblings = FListedIn->FChildren;
+        const auto it = std::find(siblings.begin(), siblings.end(), this);
+        return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+    }
+    TAccessible* Parent() override { return nullptr; }
+
+    int ActionCount() const override { return 0; }
+    TAccAction Action(int) const override { return TAccAction{nullptr, nullptr}; }
+    bool DoAction(int) override { return false; }
+    bool GrabFocus() override { return false; }
+    bool HasSelection() const override { return false; }
+    int SelectedItem() const override { return -1; }
+    TAccessible* Item(int) override { return nullptr; }
+    bool SelectItem(int) override { return false; }
+    TAccessible* LabelledBy() override { return nullptr; }
+    TAccessible* LabelFor() override { return nullptr; }
+    std::string Description() const override { return std::string(); }
+
+    // The children as they are now.
+    virtual void CurrentChildren(std::vector<TNode*>& out) = 0;
+    void Build() {
+        if (FBuilt) return;
+        FBuilt = true;
+        CurrentChildren(FChildren);
+        for (TNode* c : FChildren) c->FListedIn = this;
+    }
+
+    TAccessibleTree& FTree;
+    std::vector<TNode*> FChildren;
+    bool FBuilt = false;
+    TNode* FListedIn = nullptr;
+};
+
+class TAccessibleTree::TRootNode final : public TNode {
+public:
+    using TNode::TNode;
+    TAccRole Role() const override { return TAccRole::Application; }
+    std::string Name() const override {
+        const std::string& t = FTree.FApp.Title();
+        // The default title says nothing; the program's name does.
+        if (t.empty() || t == "Application") return program_invocation_short_name;
+        return t;
+    }
+    TAccStates States() const override { return 0; }
+    TRect Extents() const override { return TRect{}; }
+    void CurrentChildren(std::vector<TNode*>& out) override {
+        out.clear();
+        for (TForm* f : FTree.FApp.Forms())
+            if (TAccessible* n = FTree.Find(f)) out.push_back(static_cast<TNode*>(n));
+    }
+};
+
+class TAccessibleTree::TControlNode final : public TNode {
+public:
+    TControlNode(TAccessibleTree& tree, TControl* c) : TNode(tree), FControl(c) {}
+
+    TAccRole Role() const override { return FControl->AccessibleRole(); }
+    std::string Name() const override {
+        if (!FControl->AccessibleName().empty()) return FControl->AccessibleName();
+        if (const TLabel* label = Label()) return WithoutPrefix(label->Caption());
+        return WithoutPrefix(FControl->AccessibleDefaultName());
+    }
+    std::string Description() const override { return FControl->Hint(); }
+    TAccStates States() const override { return FControl->AccessibleStates(); }
+    TRect Extents() const override { return ScreenRect(FControl); }
+    TAccessible* Parent() override {
+        TAccessible* p = FControl->Parent() ? FTree.Find(FControl->Parent())
+                                            : dynamic_cast<TForm*>(FControl) ? FTree.Root() : nullptr;
+        if (p && !FListedIn) static_cast<TNode*>(p)->Build();
+        return p;
+    }
+    void CurrentChildren(std::vector<TNode*>& out) override;
+
+    int ActionCount() const override { return FControl->AccessibleActionCount(); }
+    TAccAction Action(int i) const override { return FControl->AccessibleAction(i); }
+    bool DoAction(int i) override {
+        if (i < 0 || i >= ActionCount() || !(States() & asEnabled)) return false;
+        Later([i](TControl* c) { c->DoAccessibleAction(i); });
+        return true;
+    }
+    bool GrabFocus() override {
+        auto* w = dynamic_cast<TWinControl*>(FControl);
+        if (!w || !w->TabStop() || !w->CanFocus()) return false;
+        Later([](TControl* c) { static_cast<TWinControl*>(c)->SetFocus(); });
+        return true;
+    }
+    bool HasSelection() const override { return FControl->AccessibleRole() == TAccRole::ComboBox; }
+    int SelectedItem() const override { return FControl->AccessibleItemIndex(); }
+    TAccessible* Item(int i) override;
+    bool SelectItem(int i) override {
+        if (i < 0 || i >= FControl->AccessibleItemCount() || !(States() & asEnabled)) return false;
+        Later([i](TControl* c) { c->SelectAccessibleItem(i); });
+        return true;
+    }
+    TAccessible* LabelledBy() override {
+        const TLabel* label = Label();
+        return label ? FTree.Find(const_cast<TLabel*>(label)) : nullptr;
+    }
+    TAccessible* LabelFor() override {
+        const auto* label = dynamic_cast<const TLabel*>(FControl);
+        return label && label->FocusControl() ? FTree.Find(label->FocusControl()) : nullptr;
+    }
+
+    const TLabel* Label() const {
+        if (dynamic_cast<const TLabel*>(FControl)) return nullptr;
+        const TForm* form = FControl->ParentForm();
+        return form ? LabelOf(FControl, form) : nullptr;
+    }
+    // Runs `work` from the loop, if the control still exists by then.
+    template <class F>
+    void Later(F work) {
+        TAccessibleTree* tree = &FTree;
+        TControl* c = FControl;
+        FTree.FApp.Post([tree, c, work] {
+            if (tree->Alive(c)) work(c);
+        });
+    }
+
+    TControl* FControl;
+    std::unique_ptr<TListNode> FList;
+};
+
+// A combo box's list: present whether open or closed, showing while open.
+class TAccessibleTree::TListNode final : public TNode {
+public:
+    TListNode(TAccessibleTree& tree, TControlNode* combo) : TNode(tree), FCombo(combo) {}
+    ~TListNode() override { DropItems(); }
+
+    TAccRole Role() const override { return TAccRole::List; }
+    std::string Name() const override { return std::string(); }
+    TAccStates States() const override {
+        const TAccStates c = FCombo->States();
+        TAccStates s = c & (asEnabled | asSensitive);
+        if (Open()) s |= asVisible | (c & asShowing);
+        return s;
+    }
+    TRect Extents() const override {
+        const auto* box = dynamic_cast<const TComboBox*>(FCombo->FControl);
+        if (!Open() || !box) return TRect{};
+        TRect r = box->DropDownRect();
+        const TForm* form = box->ParentForm();
+        const TPoint o = form ? form->ScreenOrigin() : TPoint{};
+        OffsetRect(r, o.x, o.y);
+        return r;
+    }
+    TAccessible* Parent() override { return FCombo; }
+    void CurrentChildren(std::vector<TNode*>& out) override;
+    bool HasSelection() const override { return true; }
+    int SelectedItem() const override { return FCombo->SelectedItem(); }
+    TAccessible* Item(int i) override { return Child(i); }
+    bool SelectItem(int i) override { return FCombo->SelectItem(i); }
+
+    bool Open() const {
+        const auto* box = dynamic_cast<const TComboBox*>(FCombo->FControl);
+        return box && box->DroppedDown();
+    }
+    void DropItems();
+
+    TControlNode* FCombo;
+    std::vector<std::unique_ptr<TItemNode>> FItems;
+};
+
+class TAccessibleTree::TItemNode final : public TNode {
+public:
+    TItemNode(TAccessibleTree& tree, TListNode* list, int index) : TNode(tree), FList(list), FIndex(index) {}
+
+    TAccRole Role() const override { return TAccRole::ListItem; }
+    std::string Name() const override { return FList->FCombo->FControl->AccessibleItem(FIndex); }
+    TAccStates States() const override {
+        const TAccStates l = FList->States();
+        TAccStates s = (l & (asEnabled | asSensitive | asVisible | asShowing)) | asSelectable;
+        if (FList->FCombo->FControl->AccessibleItemIndex() == FIndex) s |= asSelected;
+        return s;
+    }
+    TRect Extents() const override {
+        const auto* box = dynamic_cast<const TComboBox*>(FList->FCombo->FControl);
+        const TRect list = FList->Extents();
+        if (!box || list.IsEmpty()) return TRect{};
+        const int row = FIndex - box->TopIndex();
+        if (row < 0 || row >= (list.Height() - 2) / box->ItemHeight()) return TRect{};
+        return Bounds(list.Left + 1, list.Top + 1 + row * box->ItemHeight(), list.Width() - 2, box->ItemHeight());
+    }
+    TAccessible* Parent() override { return FList; }
+    void CurrentChildren(std::vector<TNode*>& out) override { out.clear(); }
+    int ActionCount() const override { return 1; }
+    TAccAction Action(int i) const override {
+        return i == 0 ? TAccAction{"click", "Chooses the item"} : TAccAction{nullptr, nullptr};
+    }
+    bool DoAction(int i) override { return i == 0 && FList->SelectItem(FIndex); }
+
+    TListNode* FList;
+    int FIndex;
+};
+
+void TAccessibleTree::TControlNode::CurrentChildren(std::vector<TNode*>& out) {
+    out.clear();
+    if (auto* w = dynamic_cast<TWinControl*>(FControl))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            if (TAccessible* n = FTree.Find(w->Controls(i))) out.push_back(static_cast<TNode*>(n));
+    // A combo box holds its list, whether open or not.
+    if (FControl->AccessibleRole() == TAccRole::ComboBox) {
+        if (!FList) FList = std::make_unique<TListNode>(FTree, this);
+        out.push_back(FList.get());
+    }
+}
+
+TAccessible* TAccessibleTree::TControlNode::Item(int i) {
+    if (!HasSelection()) return nullptr;
+    Build();
+    return FList ? FList->Child(i) : nullptr;
+}
+
+void TAccessibleTree::TListNode::CurrentChildren(std::vector<TNode*>& out) {
+    out.clear();
+    const int n = FCombo->FControl->AccessibleItemCount();
+    // Items are positions in the list: keep the nodes that still have one.
+    while (static_cast<int>(FItems.size()) > n) {
+        FTree.Drop(FItems.back().get());
+        FItems.pop_back();
+    }
+    while (static_cast<int>(FItems.size()) < n)
+        FItems.push_back(std::make_unique<TItemNode>(FTree, this, static_cast<int>(FItems.size())));
+    for (auto& item : FItems) out.push_back(item.get());
+}
+
+void TAccessibleTree::TListNode::DropItems() {
+    for (auto& item : FItems) FTree.Drop(item.get());
+    FItems.clear();
+}
+
+TAccessibleTree::TAccessibleTree(TApplication& app) : FApp(app), FRoot(std::make_unique<TRootNode>(*this)) {
+    AccessibleSink = this;
+}
+
+TAccessibleTree::~TAccessibleTree() {
+    if (AccessibleSink == this) AccessibleSink = nullptr;
+    FListener = nullptr;
+    FNodes.clear();
+}
+
+TAccessible* TAccessibleTree::Root() { return FRoot.get(); }
+
+TAccessible* TAccessibleTree::Find(TControl* c) {
+    if (!c || c->AccessibleRole() == TAccRole::Hidden) return nullptr;
+    auto& slot = FNodes[c];
+    if (!slot) slot = std::make_unique<TControlNode>(*this, c);
+    return slot.get();
+}
+
+TAccessibleTree::TControlNode* TAccessibleTree::Existing(TControl* c) const {
+    const auto it = FNodes.find(c);
+    return it == FNodes.end() ? nullptr : it->second.get();
+}
+
+void TAccessibleTree::Refresh(TNode* node) {
+    if (!node->FBuilt) return;
+    std::vector<TNode*> now;
+    node->CurrentChildren(now);
+    std::vector<TNode*>& had = node->FChildren;
+    for (int i = static_cast<int>(had.size()) - 1; i >= 0; --i) {
+        TNode* child = had[static_cast<size_t>(i)];
+        if (std::find(now.begin(), now.end(), child) != now.end()) continue;
+        had.erase(had.begin() + i);
+        if (child->FListedIn == node) child->FListedIn = nullptr;
+        if (FListener) FListener->ChildRemoved(node, i, child);
+    }
+    // What stays keeps its order; what is new goes where it now stands.
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (i < had.size() && had[i] == now[i]) continue;
+        const bool known = std::find(had.begin(), had.end(), now[i]) != had.end();
+        if (known) {
+            had = now;  // a reorder: take the new order without news
+            break;
+        }
+        had.insert(had.begin() + static_cast<std::ptrdiff_t>(i), now[i]);
+        now[i]->FListedIn = node;
+        if (FListener) FListener->ChildAdded(node, static_cast<int>(i), now[i]);
+    }
+}
+
+void TAccessibleTree::StatesChanged(TNode* node) {
+    if (FListener) FListener->NodeChanged(node, TAccChange::State);
+    // Showing and sensitivity follow the ancestors.
+    if (node->FBuilt)
+        for (TNode* c : node->FChildren) StatesChanged(c);
+}
+
+void TAccessibleTree::Drop(TNode* node) {
+    if (TNode* parent = node->FListedIn) {
+        auto& siblings = parent->FChildren;
+        const auto it = std::find(siblings.begin(), siblings.end(), node);
+        if (it != siblings.end()) {
+            const int index = static_cast<int>(it - siblings.begin());
+            siblings.erase(it);
+            if (FListener) FListener->ChildRemoved(parent, index, node);
+        }
+        node->FListedIn = nullptr;
+    }
+    for (TNode* c : node->FChildren)
+        if (c->FListedIn == node) c->FListedIn = nullptr;
+    node->FChildren.clear();
+    if (FListener) FListener->NodeGone(node);
+}
+
+void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
+    if (!c) {
+        if (what == TAccChange::Children) Refresh(FRoot.get());
+        return;
+    }
+    TControlNode* node = Existing(c);
+    if (!node) return;
+    switch (what) {
+        case TAccChange::Destroyed: {
+            if (node->FList) node->FList->DropItems();
+            if (node->FList) Drop(node->FList.get());
+            Drop(node);
+            FNodes.erase(c);
+            return;
+        }
+        case TAccChange::Children:
+            Refresh(node);
+            if (node->FList) Refresh(node->FList.get());
+            return;
+        case TAccChange::State: StatesChanged(node); return;
+        case TAccChange::Selection:
+            if (FListener) {
+                FListener->NodeChanged(node, TAccChange::Selection);
+                FListener->NodeChanged(node, TAccChange::Name);
+                if (node->FList) FListener->NodeChanged(node->FList.get(), TAccChange::Selection);
+            }
+            if (node->FList) StatesChanged(node->FList.get());
+            return;
+        case TAccChange::Name:
+        case TAccChange::Description:
+        case TAccChange::Focus:
+            if (FListener) FListener->NodeChanged(node, what);
+            return;
+    }
+}
+
+TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, const char* sessionBus) {
+    if (a11y && *a11y) return std::strcmp(a11y, "0") == 0 ? TAccessibilityWish::Off : TAccessibilityWish::On;
+    if (noAtBridge && std::strcmp(noAtBridge, "1") == 0) return TAccessibilityWish::Off;
+    return sessionBus && *sessionBus ? TAccessibilityWish::Ask : TAccessibilityWish::Off;
+}
+
+namespace {
+
+// Where the bridge module may lie: named by PANELKIT_A11Y_MODULE, installed
+// beside the library, or in the build tree.
+void* OpenBridgeModule(std::string& tried) {
+    const char* candidates[] = {std::getenv("PANELKIT_A11Y_MODULE"), PANELKIT_A11Y_MODULE_INSTALLED,
+                                PANELKIT_A11Y_MODULE_BUILT};
+    for (const char* path : candidates) {
+        if (!path || !*path || access(path, R_OK) != 0) continue;
+        if (void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL)) return module;
+        tried += std::string(tried.empty() ? "" : "; ") + dlerror();
+    }
+    if (tried.empty()) tried = "the bridge module (panelkit-atspi) is not installed";
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TAccessibilityService> TAccessibilityService::Start(TApplication& app) {
+    const TAccessibilityWish wish = AccessibilityWish(std::getenv("PANELKIT_A11Y"), std::getenv("NO_AT_BRIDGE"),
+                                                      std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+    if (wish == TAccessibilityWish::Off) return nullptr;
+    const bool forced = wish == TAccessibilityWish::On;
+    std::string error;
+    // Never closed again: GLib's types cannot be unloaded.
+    void* module = OpenBridgeModule(error);
+    auto start = module ? reinterpret_cast<TAccessibleBridgeStart>(dlsym(module, kAccessibleBridgeEntry)) : nullptr;
+    if (module && !start) error = "the bridge module has no entry point";
+    auto tree = std::make_unique<TAccessibleTree>(app);
+    IAccessibleBridge* bridge = start ? start(tree->Root(), forced, &error) : nullptr;
+    if (!bridge) {
+        if (forced) std::fprintf(stderr, "Accessibility is off: %s\n", error.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<TAccessibilityService>(new TAccessibilityService(app, std::move(tree), bridge));
+}
+
+TAccessibilityService::TAccessibilityService(TApplication& app, std::unique_ptr<TAccessibleTree> tree,
+                                             IAccessibleBridge* bridge)
+    : FApp(app), FTree(std::move(tree)), FBridge(bridge) {
+    FTree->SetListener(FBridge);
+    FApp.Backend().SetWaitSource(FBridge);
+}
+
+TAccessibilityService::~TAccessibilityService() {
+    FApp.Backend().SetWaitSource(nullptr);
+    FTree->SetListener(nullptr);
+    delete FBridge;
+}
+
+}  // namespace panelkit

@@ -1,0 +1,155 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <panelkit/backend/Backend.h>
+#include <panelkit/controls/Accessibility.h>
+#include <panelkit/core/Types.h>
+
+namespace panelkit {
+
+class TApplication;
+class TControl;
+
+// One object of the tree that assistive technology reads: the application,
+// a control, a combo box's list or one item of it. Every member is virtual,
+// so that the bridge module serving the accessibility bus needs no symbol of
+// the program it is loaded into.
+class TAccessible {
+public:
+    virtual TAccRole Role() const = 0;
+    virtual std::string Name() const = 0;
+    virtual std::string Description() const = 0;
+    virtual TAccStates States() const = 0;
+    // In screen coordinates; empty when it has no place on the screen.
+    virtual TRect Extents() const = 0;
+    virtual TAccessible* Parent() = 0;
+    virtual int ChildCount() = 0;
+    virtual TAccessible* Child(int i) = 0;
+    virtual int IndexInParent() = 0;
+
+    virtual int ActionCount() const = 0;
+    virtual TAccAction Action(int i) const = 0;
+    // Actions, focus and selection run from the loop after the current
+    // message, as a user's input would; each returns false at once when it
+    // cannot be done.
+    virtual bool DoAction(int i) = 0;
+    virtual bool GrabFocus() = 0;
+
+    // Selection among items: a combo box and its list offer it.
+    virtual bool HasSelection() const = 0;
+    virtual int SelectedItem() const = 0;  // -1 for none
+    virtual TAccessible* Item(int i) = 0;
+    virtual bool SelectItem(int i) = 0;
+
+    // The label that names this control, and the control a label names.
+    virtual TAccessible* LabelledBy() = 0;
+    virtual TAccessible* LabelFor() = 0;
+
+protected:
+    ~TAccessible() = default;  // the tree owns every node
+};
+
+// Hears what changes in the tree, once the tree built the nodes concerned.
+class IAccessibleListener {
+public:
+    virtual void NodeChanged(TAccessible* node, TAccChange what) = 0;
+    virtual void ChildAdded(TAccessible* parent, int index, TAccessible* child) = 0;
+    virtual void ChildRemoved(TAccessible* parent, int index, TAccessible* child) = 0;
+    // The node is freed right after this returns.
+    virtual void NodeGone(TAccessible* node) = 0;
+
+protected:
+    ~IAccessibleListener() = default;
+};
+
+// The tree over the application's forms and controls. Nodes are made when
+// first asked for and follow the controls from then on; the roles, names and
+// states come from the controls' own Accessible* members, so nothing here
+// knows a component class.
+class TAccessibleTree : public IAccessibleSink {
+public:
+    explicit TAccessibleTree(TApplication& app);
+    ~TAccessibleTree();
+    TAccessibleTree(const TAccessibleTree&) = delete;
+    TAccessibleTree& operator=(const TAccessibleTree&) = delete;
+
+    TAccessible* Root();
+    // The control's node; null for a control that is not exposed.
+    TAccessible* Find(TControl* c);
+    void SetListener(IAccessibleListener* l) { FListener = l; }
+
+    void AccessibleChanged(TControl* c, TAccChange what) override;
+
+    // Node classes (Accessible.cpp).
+    class TNode;
+    class TRootNode;
+    class TControlNode;
+    class TListNode;
+    class TItemNode;
+
+private:
+    friend class TNode;
+    friend class TRootNode;
+    friend class TControlNode;
+    friend class TListNode;
+    friend class TItemNode;
+
+    TControlNode* Existing(TControl* c) const;
+    // Re-reads a node's children and reports what came and went.
+    void Refresh(TNode* node);
+    void StatesChanged(TNode* node);
+    void Drop(TNode* node);
+    bool Alive(TControl* c) const { return FNodes.count(c) != 0; }
+
+    TApplication& FApp;
+    std::unique_ptr<TRootNode> FRoot;
+    std::map<TControl*, std::unique_ptr<TControlNode>> FNodes;
+    IAccessibleListener* FListener = nullptr;
+};
+
+// The bridge module's side: it serves the bus from the loop's wait.
+class IAccessibleBridge : public IAccessibleListener, public IWaitSource {
+public:
+    virtual ~IAccessibleBridge() = default;
+    // Serves what is pending without waiting; true if anything was.
+    virtual bool Pump() = 0;
+};
+
+// The entry point the bridge module exports (extern "C"). Returns null and
+// fills `error` when the bus cannot be reached or assistive technology is
+// off on the desktop (unless `forced`).
+using TAccessibleBridgeStart = IAccessibleBridge* (*)(TAccessible* root, bool forced, std::string* error);
+constexpr const char* kAccessibleBridgeEntry = "panelkit_accessible_bridge_start";
+
+// Whether assistive technology asked for: "on" (PANELKIT_A11Y=1),
+// "off" (PANELKIT_A11Y=0, or NO_AT_BRIDGE=1 as the desktop toolkits
+// honour it), or "ask" the desktop when a session bus is there to ask.
+enum class TAccessibilityWish : uint8_t { Off, Ask, On };
+TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, const char* sessionBus);
+
+// The tree and the bridge module that puts it on the accessibility bus. The
+// module (and with it GLib, ATK and D-Bus) is loaded only when assistive
+// technology is wanted, so a program nobody listens to pays nothing.
+class TAccessibilityService {
+public:
+    // Null when assistive technology is off or the bridge cannot start; a
+    // failure is reported on stderr when PANELKIT_A11Y=1 forced it.
+    static std::unique_ptr<TAccessibilityService> Start(TApplication& app);
+    ~TAccessibilityService();
+    TAccessibilityService(const TAccessibilityService&) = delete;
+    TAccessibilityService& operator=(const TAccessibilityService&) = delete;
+
+    // Serves the bus without waiting; true if anything was pending.
+    bool Pump() { return FBridge->Pump(); }
+
+private:
+    TAccessibilityService(TApplication& app, std::unique_ptr<TAccessibleTree> tree, IAccessibleBridge* bridge);
+    TApplication& FApp;
+    std::unique_ptr<TAccessibleTree> FTree;
+    IAccessibleBridge* FBridge;
+};
+
+}  // namespace panelkit
