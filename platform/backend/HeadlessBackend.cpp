@@ -113,14 +113,7 @@ void HeadlessBackend::MoveMouse(int x, int y, TShiftState shift) {
     // A captured pointer keeps reporting to the capturing window.
     const WindowId target = FCaptured && FCaptureWindow != kNoWindow ? FCaptureWindow : over;
     if (target == kNoWindow) return;
-    const TPoint origin = WindowPosition(target);
-    BackendEvent ev;
-    ev.Type = BackendEvent::MouseMove;
-    ev.Window = target;
-    ev.X = x - origin.x;
-    ev.Y = y - origin.y;
-    ev.Shift = shift;
-    FEvents.push_back(ev);
+    QueuePointerEvent(BackendEvent::MouseMove, target, shift);
 }
 
 void HeadlessBackend::PressMouse(TMouseButton b, TShiftState shift) {
@@ -128,30 +121,15 @@ void HeadlessBackend::PressMouse(TMouseButton b, TShiftState shift) {
     const WindowId target = FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
     if (target == kNoWindow) return;
     FCaptureWindow = target;
-    const TPoint origin = WindowPosition(target);
-    BackendEvent ev;
-    ev.Type = BackendEvent::MouseDown;
-    ev.Window = target;
-    ev.X = FPointer.x - origin.x;
-    ev.Y = FPointer.y - origin.y;
+    BackendEvent& ev = QueuePointerEvent(BackendEvent::MouseDown, target, shift);
     ev.Button = b;
-    ev.Shift = shift;
-    FEvents.push_back(ev);
 }
 
 void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
     TPoint client;
     const WindowId target = FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
     if (target == kNoWindow) return;
-    const TPoint origin = WindowPosition(target);
-    BackendEvent ev;
-    ev.Type = BackendEvent::MouseUp;
-    ev.Window = target;
-    ev.X = FPointer.x - origin.x;
-    ev.Y = FPointer.y - origin.y;
-    ev.Button = b;
-    ev.Shift = shift;
-    FEvents.push_back(ev);
+    QueuePointerEvent(BackendEvent::MouseUp, target, shift).Button = b;
     FCaptureWindow = kNoWindow;
 }
 
@@ -164,15 +142,19 @@ void HeadlessBackend::TurnWheel(int delta, TShiftState shift) {
     TPoint client;
     const WindowId target = FCaptured && FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
     if (target == kNoWindow) return;
+    QueuePointerEvent(BackendEvent::MouseWheel, target, shift).WheelDelta = delta;
+}
+
+BackendEvent& HeadlessBackend::QueuePointerEvent(BackendEvent::Kind type, WindowId target, TShiftState shift) {
     const TPoint origin = WindowPosition(target);
     BackendEvent ev;
-    ev.Type = BackendEvent::MouseWheel;
+    ev.Type = type;
     ev.Window = target;
     ev.X = FPointer.x - origin.x;
     ev.Y = FPointer.y - origin.y;
-    ev.WheelDelta = delta;
     ev.Shift = shift;
     FEvents.push_back(ev);
+    return FEvents.back();
 }
 
 void HeadlessBackend::LoseFocus(WindowId w) {

@@ -84,6 +84,8 @@ public:
 
 private:
     WindowId WindowAt(TPoint screen, TPoint& client) const;
+    // Queues a pointer event for `target` at the pointer's position there.
+    BackendEvent& QueuePointerEvent(BackendEvent::Kind type, WindowId target, TShiftState shift);
 
     std::map<WindowId, Window> FWindows;
     std::vector<WindowId> FZOrder;  // last is topmost

@@ -384,12 +384,11 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
     }
     // Display order: from the highest level down to the lowest odd one,
     // reverse every stretch of runs at that level or above.
-    FriBidiLevel maxLevel = 0, minOdd = 255;
-    for (const Run& r : runs) {
-        maxLevel = std::max(maxLevel, r.Level);
-        if (r.Level & 1) minOdd = std::min(minOdd, r.Level);
-    }
-    for (int level = maxLevel; level >= minOdd && level > 0; --level) {
+    // Going on down to level 1 is the same: below the lowest odd level every
+    // stretch is reversed twice, which changes nothing.
+    int maxLevel = 0;
+    for (const Run& r : runs) maxLevel = std::max(maxLevel, int{r.Level});
+    for (int level = maxLevel; level > 0; --level) {
         for (size_t i = 0; i < runs.size();) {
             if (runs[i].Level < level) {
                 ++i;

@@ -69,7 +69,7 @@ protected:
 // first asked for and follow the controls from then on; the roles, names and
 // states come from the controls' own Accessible* members, so nothing here
 // knows a component class.
-class TAccessibleTree : public IAccessibleSink {
+class TAccessibleTree final : public IAccessibleSink {
 public:
     explicit TAccessibleTree(TApplication& app);
     ~TAccessibleTree();
