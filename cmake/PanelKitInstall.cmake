@@ -52,7 +52,7 @@ else()
   set(PANELKIT_PC_REQUIRES_PRIVATE "")
   set(PANELKIT_PC_REQUIRES "freetype2 fontconfig libpng harfbuzz fribidi")
   set(PANELKIT_SDL_PC_REQUIRES_PRIVATE "")
-  set(PANELKIT_SDL_PC_REQUIRES "panelkit sdl2 x11")
+  set(PANELKIT_SDL_PC_REQUIRES "panelkit sdl2 x11 dbus-1")
 endif()
 # Relative to the .pc file, so the package works wherever it is installed
 # (cmake --install --prefix).
