@@ -94,12 +94,22 @@ void DrawScripts(TCanvas& c, const char* const* lines, size_t count) {
     }
 }
 
-void BM_TextScriptsWarm(benchmark::State& state) {
+// A white 300 x 90 surface with a canvas that draws text without a
+// background, as both text benchmarks use it.
+struct ScriptCanvas {
+    ScriptCanvas() {
+        s.Resize(300, 90, 0xFFFFFFFFu);
+        c.Attach(&s, TPoint{0, 0}, Rect(0, 0, 300, 90));
+        c.Brush()->SetStyle(bsClear);
+    }
     Surface s;
-    s.Resize(300, 90, 0xFFFFFFFFu);
     TCanvas c;
-    c.Attach(&s, TPoint{0, 0}, Rect(0, 0, 300, 90));
-    c.Brush()->SetStyle(bsClear);
+};
+
+void BM_TextScriptsWarm(benchmark::State& state) {
+    ScriptCanvas sc;
+    Surface& s = sc.s;
+    TCanvas& c = sc.c;
     DrawScripts(c, kScripts, std::size(kScripts));
     const uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
@@ -115,11 +125,9 @@ BENCHMARK(BM_TextScriptsWarm)->Unit(benchmark::kMicrosecond);
 // The same lines, each made new every time (a number appended), so that
 // every line is shaped: what text costs the first time it is seen.
 void BM_TextScriptsShaped(benchmark::State& state) {
-    Surface s;
-    s.Resize(300, 90, 0xFFFFFFFFu);
-    TCanvas c;
-    c.Attach(&s, TPoint{0, 0}, Rect(0, 0, 300, 90));
-    c.Brush()->SetStyle(bsClear);
+    ScriptCanvas sc;
+    Surface& s = sc.s;
+    TCanvas& c = sc.c;
     std::string lines[std::size(kScripts)];
     const char* pointers[std::size(kScripts)];
     uint64_t serial = 0;
