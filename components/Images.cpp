@@ -14,7 +14,7 @@ TImages::TImages(TComponent* owner) : TGraphicControl(owner) {
     SetWidth(32);
 }
 
-TImages::~TImages() { *FAlive = false; }
+TImages::~TImages() = default;
 
 void TImages::SetImages(TImageList* list) {
     // The list is only referenced; free notification clears the reference
@@ -114,9 +114,9 @@ void TImages::CMMouseEnter(TMessage&) { PointerCrossed(imHighLight, OnMouseEnter
 void TImages::CMMouseLeave(TMessage&) { PointerCrossed(imNormal, OnMouseLeave); }
 
 void TImages::WMLButtonDown(TMessage& msg) {
-    const std::shared_ptr<bool> alive = FAlive;
+    const TComponentTracker alive(this);
     TGraphicControl::WMLButtonDown(msg);
-    if (!*alive) return;
+    if (alive.Deleted()) return;
     StateBeforeClick = FState;
     FState = imClick;
     Invalidate();
@@ -124,9 +124,9 @@ void TImages::WMLButtonDown(TMessage& msg) {
 
 void TImages::WMLButtonUp(TMessage& msg) {
     FState = StateBeforeClick;
-    const std::shared_ptr<bool> alive = FAlive;
+    const TComponentTracker alive(this);
     TGraphicControl::WMLButtonUp(msg);
-    if (!*alive) return;
+    if (alive.Deleted()) return;
     Invalidate();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
 #include <panelkit/controls/GraphicControl.h>
 #include <panelkit/graphics/ImageList.h>
@@ -72,7 +71,6 @@ private:
     TImageList* FImages = nullptr;
     // Cleared by the destructor, so that a handler whose callback destroyed
     // the control can tell before touching it again.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace panelkit

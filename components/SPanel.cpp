@@ -39,8 +39,6 @@ TSPanel::TSPanel(TComponent* owner) : TPanel(owner) {
 }
 
 TSPanel::~TSPanel() {
-    // Tell a SlideStep whose OnSlide handler is freeing us to stop there.
-    if (FDestroyedFlag) *FDestroyedFlag = true;
     // A running timer dies with it, so no tick reaches a half-destroyed panel.
     delete FSlideTimer;
     FSlideTimer = nullptr;
@@ -107,15 +105,9 @@ void TSPanel::SlideIn() {
 
 void TSPanel::SlideStep(TObject*) {
     // The handler may free the panel (and with it this tick's timer).
-    bool destroyed = false;
-    bool* const outer = FDestroyedFlag;
-    FDestroyedFlag = &destroyed;
+    const TComponentTracker alive(this);
     OnSlide(this, static_cast<uint16_t>(static_cast<uint32_t>(StepCounter())), IsHiding);
-    if (destroyed) {
-        if (outer) *outer = true;
-        return;
-    }
-    FDestroyedFlag = outer;
+    if (alive.Deleted()) return;
 
     // The handler may have reversed or restarted the run: read state afresh.
     if (IsHiding) {

@@ -92,7 +92,6 @@ private:
     bool FCanResize = false;
     bool FCanDrag = false;
     TTimer* FSlideTimer = nullptr;
-    bool* FDestroyedFlag = nullptr;  // set while OnSlide runs
     uint16_t FSlideSteps = 0;
 };
 

@@ -45,6 +45,8 @@ TToolPanel::TToolPanel(TComponent* owner) : TSPanel(owner) {
     SetBevelOuter(bvNone);
     SetHeight(100);
     SetWidth(160);
+    // 0x00FB7D59 as 0x00BBGGRR: a light blue (red 89, green 125, blue 251).
+    // Kept in decimal because stored descriptions write colours that way.
     FColor_Border = 16481625;
     SetBorderWidth(1);
     SetSlideTo(sTop);
@@ -82,6 +84,10 @@ TToolPanel::~TToolPanel() {
 void TToolPanel::SetCapHeight(int32_t v) {
     FCapHeight = v;
     if (FCaptionButton) FCaptionButton->SetHeight(v);
+    // A rolled-up panel keeps its caption bar (the panel's 1-pixel top
+    // border plus the bar) and a strip of the border colour below it. The
+    // sliding panel's WM_SIZE handling enforces this floor while hiding.
+    // The sum wraps at 16 bits, as the field is a Word.
     StopHeight = static_cast<uint16_t>(static_cast<uint16_t>(v) + 3u);
     Invalidate();
 }
@@ -235,6 +241,11 @@ void TToolPanel::Collapse() {
 }
 
 void TToolPanel::CaptionClick(TObject*) {
+    // Expand and Collapse set the arrow again once the slide has started, so
+    // this looks redundant; it is not: the arrow must have changed before the
+    // slide starts, because starting it already notifies (the accessibility
+    // state change, a panel hidden at once when SlideTo is sNone) and what
+    // is notified must see the new arrow, not the old one.
     if (IsHiding) {
         ShowGlyphs(FImagesUp);
         Expand();

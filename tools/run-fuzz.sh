@@ -5,10 +5,8 @@
 # 20) from its seed corpus with its dictionary and input size limit. A
 # crashing input is kept in build/fuzz/artifacts/; add it to the target's
 # regression folder once fixed.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-[ -n "${PANEL_SKIP_SETUP:-}" ] || bash tools/setup.sh --dev
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$(dirname "$0")/common.sh"
+panel_setup --dev
 
 # target  max_len (bytes): room for the largest seed and then some.
 targets=(
@@ -20,8 +18,7 @@ targets=(
 )
 
 echo "== fuzz targets (short run) =="
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs" --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz text_fuzz
+panel_build fuzz --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz text_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

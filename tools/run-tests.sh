@@ -3,31 +3,25 @@
 # built as outside projects), a Release build, the same tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then a short run of each
 # libFuzzer target (longer runs: PANEL_FUZZ_SECONDS=600 tools/run-fuzz.sh).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/setup.sh --dev
-
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$(dirname "$0")/common.sh"
+panel_setup --dev
 
 echo "== normal build (RelWithDebInfo) =="
-cmake --preset default >/dev/null
-cmake --build --preset default -j"$jobs"
+panel_build default
 ctest --preset default
 
 echo "== Release build =="
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs"
+panel_build release
 # The outside-project builds ran above already.
 ctest --preset release -E '^consumers$'
 
 echo "== sanitizer build (ASan + UBSan) =="
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$jobs"
+panel_build asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --preset asan
 
-PANEL_SKIP_SETUP=1 PANEL_FUZZ_SECONDS="${PANEL_FUZZ_SECONDS:-15}" bash tools/run-fuzz.sh
+PANEL_FUZZ_SECONDS="${PANEL_FUZZ_SECONDS:-15}" bash tools/run-fuzz.sh
 
 echo "All tests passed."

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Messages.h>
 #include <panelkit/graphics/Utf8.h>
@@ -645,9 +645,7 @@ TColorScheme SdlBackend::DesktopColorScheme() {
     }
     if (DriverName() == "x11") {
         const std::string theme = SdlX11ThemeName(FX11Display);
-        std::string lower;
-        for (char ch : theme) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (lower.find("dark") != std::string::npos) return TColorScheme::Dark;
+        if (LowerCase(theme).find("dark") != std::string::npos) return TColorScheme::Dark;
     }
     return TColorScheme::Light;
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 
+#include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Published.h>
 
 namespace panelkit {
@@ -14,6 +15,8 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
     FComponentState |= csDestroying;
+    for (TComponentTracker* t = FTrackers; t; t = t->FNext) t->FTarget = nullptr;
+    FTrackers = nullptr;
     // Tell everyone watching us, then stop watching others.
     std::vector<TComponent*> notifies;
     notifies.swap(FFreeNotifies);
@@ -24,6 +27,16 @@ TComponent::~TComponent() {
     }
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
+}
+
+TComponentTracker::~TComponentTracker() {
+    if (!FTarget) return;
+    // Trackers nest on the stack, so this one is almost always the head.
+    for (TComponentTracker** link = &FTarget->FTrackers; *link; link = &(*link)->FNext)
+        if (*link == this) {
+            *link = FNext;
+            break;
+        }
 }
 
 void TComponent::Free() {
@@ -57,10 +70,7 @@ void TComponent::DestroyComponents() {
 TComponent* TComponent::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (c->FName.size() == name.size() &&
-            std::equal(name.begin(), name.end(), c->FName.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); }))
+        if (SameText(c->FName, name))
             return c;
     return nullptr;
 }

@@ -18,6 +18,7 @@ enum : TComponentState {
 enum TOperation : uint8_t { opInsert, opRemove };
 
 class TClassInfo;
+class TComponentTracker;
 
 // Base of everything that lives in a form: an owner that frees it, a name,
 // and free notification for references that may outlive their target.
@@ -78,6 +79,7 @@ protected:
     void DestroyComponents();
 
 private:
+    friend class TComponentTracker;
     void InsertComponent(TComponent* c);
     void RemoveComponent(TComponent* c);
 
@@ -87,6 +89,34 @@ private:
     TComponentState FComponentState = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
+    TComponentTracker* FTrackers = nullptr;
+};
+
+// Watches a component across a call that may free it (an event handler, a
+// timer tick): after the call, Deleted() tells whether the component is gone.
+// Lives on the stack; nesting is fine, and it allocates nothing.
+//
+//     TComponentTracker alive(this);
+//     OnSlide(this, ...);
+//     if (alive.Deleted()) return;
+class TComponentTracker {
+public:
+    explicit TComponentTracker(TComponent* c) : FTarget(c) {
+        if (c) {
+            FNext = c->FTrackers;
+            c->FTrackers = this;
+        }
+    }
+    ~TComponentTracker();
+    TComponentTracker(const TComponentTracker&) = delete;
+    TComponentTracker& operator=(const TComponentTracker&) = delete;
+
+    bool Deleted() const { return FTarget == nullptr; }
+
+private:
+    friend class TComponent;
+    TComponent* FTarget;
+    TComponentTracker* FNext = nullptr;
 };
 
 }  // namespace panelkit

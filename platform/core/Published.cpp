@@ -1,16 +1,9 @@
 #include <panelkit/core/Published.h>
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace panelkit {
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool TPropInfo::IsStored(const TObject& obj) const {
     if (!Published || ReadOnly()) return false;

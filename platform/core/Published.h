@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Events.h>
 #include <panelkit/core/Types.h>
 
@@ -145,8 +146,6 @@ private:
     std::vector<TMethodInfo> FMethods;
     std::vector<TFieldInfo> FFields;
 };
-
-bool SameText(std::string_view a, std::string_view b);
 
 // Cursor names (crDefault, crHandPoint, ...).
 const TIdentMap& CursorIdents();

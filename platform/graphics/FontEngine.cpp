@@ -15,7 +15,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/FontMatchCache.h>
 #include <panelkit/graphics/Utf8.h>
@@ -53,18 +53,10 @@ constexpr Substitute kSubstitutes[] = {
     {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
 };
 
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
-
 std::string SubstituteFamily(const std::string& name) {
     if (name.empty()) return "sans-serif";
     for (const Substitute& s : kSubstitutes)
-        if (SameNameIgnoringCase(name, s.Name)) return s.Family;
+        if (SameText(name, s.Name)) return s.Family;
     return name;
 }
 

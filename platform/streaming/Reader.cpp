@@ -1,6 +1,5 @@
 #include <panelkit/streaming/Reader.h>
 
-#include <cctype>
 #include <cstdint>
 #include <new>
 #include <unordered_map>
@@ -459,11 +458,7 @@ public:
 private:
     // Names compare without regard to case; keys are folded to lower case
     // so that each look-up costs the same however many components there are.
-    static std::string Key(std::string_view name) {
-        std::string k(name);
-        for (char& ch : k) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return k;
-    }
+    static std::string Key(std::string_view name) { return LowerCase(name); }
     // A reference to a component described further down, set once every
     // component exists. It holds what it needs, so that the description's
     // tree can be let go of as it is built.

@@ -12,12 +12,15 @@ when Xvfb or xdotool is not installed; Xvfb is stopped on every path.
 import os
 import queue
 import re
-import select
 import shutil
 import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from xvfb import XvfbError, stop_xvfb  # noqa: E402  (the one Xvfb starter, shared with the benchmarks)
+import xvfb as _xvfb  # noqa: E402
 
 SKIP = 77
 # Where the probe puts things, in client coordinates of its form.
@@ -33,25 +36,10 @@ class Failure(Exception):
 
 
 def start_xvfb():
-    """Starts Xvfb on a display number it picks itself (-displayfd), so that
-    runs in parallel never race for the same one. -noreset keeps what is set
-    on the root window (resources) when the last client leaves."""
-    rd, wr = os.pipe()
     try:
-        proc = subprocess.Popen(['Xvfb', '-displayfd', str(wr), '-screen', '0', '1024x768x24', '-dpi', '96',
-                                 '-nolisten', 'tcp', '-noreset'],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wr,))
-    finally:
-        os.close(wr)
-    with os.fdopen(rd) as r:
-        # Xvfb writes the number once it accepts connections; EOF means it died.
-        ready, _, _ = select.select([r], [], [], 15)
-        line = r.readline().strip() if ready else ''
-    if not line.isdigit():
-        proc.kill()
-        proc.wait()
-        raise Failure(f'Xvfb did not come up (exit code {proc.poll()})')
-    return proc, f':{line}'
+        return _xvfb.start_xvfb()
+    except XvfbError as e:
+        raise Failure(str(e)) from e
 
 
 def display_env(display):
@@ -225,17 +213,12 @@ def run(exe):
         stop(probe.proc if probe else None, xvfb)
 
 
-def stop(proc, xvfb):
+def stop(proc, server):
     """Ends the program under test (if still running) and Xvfb."""
     if proc and proc.poll() is None:
         proc.kill()
         proc.wait()
-    xvfb.terminate()
-    try:
-        xvfb.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        xvfb.kill()
-        xvfb.wait()
+    stop_xvfb(server)
 
 
 def main_for(run_test, doc):

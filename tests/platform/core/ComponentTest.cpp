@@ -85,6 +85,44 @@ TEST(Component, WatcherDyingFirstIsForgotten) {
     EXPECT_EQ(second.Target, nullptr);
 }
 
+TEST(ComponentTracker, TellsWhetherTheWatchedComponentWentAway) {
+    std::vector<std::string> log;
+    auto* owner = new Probe(nullptr, &log, "owner");
+    auto* child = new Probe(owner, &log, "child");
+    Probe survivor(nullptr, &log, "survivor");
+
+    const TComponentTracker outer(child);
+    {
+        // Nested trackers on the same component, and one on another, as a
+        // handler that itself runs a handler would hold them.
+        const TComponentTracker inner(child);
+        const TComponentTracker other(&survivor);
+        delete owner;  // frees the child through its owner
+        EXPECT_TRUE(inner.Deleted());
+        EXPECT_FALSE(other.Deleted());
+    }
+    EXPECT_TRUE(outer.Deleted());
+}
+
+TEST(ComponentTracker, LeavesNoTraceWhenItsScopeEnds) {
+    std::vector<std::string> log;
+    auto* c = new Probe(nullptr, &log, "c");
+    {
+        const TComponentTracker a(c);
+        const TComponentTracker b(c);
+        EXPECT_FALSE(a.Deleted());
+    }
+    {
+        // Out of stack order: the component must still forget the first.
+        auto* first = new TComponentTracker(c);
+        const TComponentTracker second(c);
+        delete first;
+        EXPECT_FALSE(second.Deleted());
+    }
+    delete c;  // must not touch the trackers that are gone (ASan checks)
+    EXPECT_EQ(log, std::vector<std::string>{"c"});
+}
+
 TEST(Component, StateFlags) {
     TComponent owner(nullptr);
     auto* child = new TComponent(&owner);
