@@ -15,6 +15,7 @@
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/Panel.h>
@@ -52,7 +53,7 @@ public:
         Press();
         Release();
     }
-    void Advance(int ms) { B.Advance(App, static_cast<uint64_t>(ms)); }
+    void Advance(int ms) { AdvanceHeadless(App, B, static_cast<uint64_t>(ms)); }
     void Shot(const std::string& name) {
         App.ProcessMessages();
         const auto* w = B.FindWindow(Form1->Window());
