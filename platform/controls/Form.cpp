@@ -212,7 +212,6 @@ void TForm::CancelMode() {
     if (capture) capture->Perform(CM_CANCELMODE, 0, 0);
     // The first handler may have freed the focused control.
     if (focused && focused != capture && FActiveControl == focused) focused->Perform(CM_CANCELMODE, 0, 0);
-    SetCaptureControl(nullptr);
 }
 
 void TForm::ControlRemoved(TControl* c) {

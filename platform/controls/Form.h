@@ -56,7 +56,7 @@ public:
     // Something outside the window took the user's attention (a click in
     // another window, the keyboard gone to another program): the capture
     // holder and the focused control get CM_CANCELMODE, so that open lists
-    // shut, and the capture ends.
+    // shut.
     void CancelMode();
     // A control left this form's tree: nothing here may point into it.
     void ControlRemoved(TControl* c);

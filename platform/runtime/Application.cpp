@@ -368,6 +368,8 @@ void TApplication::ShowHintNow() {
     if (FHintDone || !FHintForm || !FHintControl || FHintForm->MouseControl() != FHintControl) return;
     TControl* c = FHintControl;
     if (!FShowHint || !c->ShowHint() || c->Hint().empty() || !c->Showing()) return;
+    // Not over an open list or in the middle of a drag.
+    if (FHintForm->CaptureControl()) return;
     const std::string text = GetShortHint(c->Hint());
     if (text.empty()) return;
     if (!FHintWindow) FHintWindow = new THintWindow(this, *this);

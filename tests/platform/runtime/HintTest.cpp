@@ -1,6 +1,7 @@
 #include <string>
 
 #include <panelkit/components/SPanel.h>
+#include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/HintWindow.h>
 #include <panelkit/controls/Panel.h>
 #include "support/Fixture.h"
@@ -203,6 +204,28 @@ TEST_F(HintTest, AComponentsHintTakesTheSamePath) {
     delete panel;
     App->ProcessMessages();
     EXPECT_FALSE(HintShown());
+}
+
+TEST_F(HintTest, NoneOverAnOpenList) {
+    auto* box = new TComboBox(Form);
+    box->SetParent(Form);
+    box->SetBounds(20, 150, 100, 21);
+    box->Items()->Add("A");
+    box->SetHint("Choose one");
+    box->SetShowHint(true);
+    ShowForm();
+    // The list opens (from the keyboard) while the pointer rests on the box.
+    MoveTo(40, 160);
+    box->SetDroppedDown(true);
+    ASSERT_TRUE(box->DroppedDown());
+    Advance(App->HintPause() * 3);
+    EXPECT_FALSE(HintShown());
+    // Closed again, the box shows its hint once the pointer comes back.
+    Key(VK_ESCAPE);
+    MoveTo(230, 30);
+    MoveTo(40, 160);
+    Advance(App->HintPause());
+    EXPECT_TRUE(HintShown());
 }
 
 TEST_F(HintTest, TheProgramLosingTheKeyboardHidesIt) {
