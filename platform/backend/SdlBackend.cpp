@@ -230,11 +230,18 @@ void SdlBackend::ShowWindow(WindowId w, bool visible) {
     Window* win = Find(w);
     if (!win) return;
     if (visible) {
+        SDL_Window* hadKeyboard = SDL_GetKeyboardFocus();
         SDL_ShowWindow(win->Handle);
         // Without a window manager nobody else gives a new window the
-        // keyboard, and mouse capture follows the keyboard focus. A popup
-        // leaves the keyboard where it is.
-        if (!win->Popup) SDL_RaiseWindow(win->Handle);
+        // keyboard, and mouse capture follows the keyboard focus.
+        if (!win->Popup) {
+            SDL_RaiseWindow(win->Handle);
+        } else if (hadKeyboard && hadKeyboard != win->Handle) {
+            // A popup leaves the keyboard where it was. Without a window
+            // manager SDL hands it to every window it maps, and once the
+            // popup goes nobody would have it.
+            SDL_SetWindowInputFocus(hadKeyboard);
+        }
     } else {
         SDL_HideWindow(win->Handle);
     }
