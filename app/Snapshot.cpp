@@ -247,12 +247,15 @@ void LanguagesShot(TApplication& app, HeadlessBackend& b, const std::filesystem:
         combo->Items()->Add(item);
     combo->SetItemIndex(0);
     form->ShowForm();
+    // The picture is the form's own surface: the list opens inside it.
+    b.SetSupportsPopups(false);
     combo->SetDroppedDown(true);
     app.ProcessMessages();
     const std::filesystem::path file = dir / "09-languages.png";
     WritePng(b.FindWindow(form->Window())->Pixels, file.string());
     std::printf("%s\n", file.string().c_str());
     combo->SetDroppedDown(false);
+    b.SetSupportsPopups(true);
     delete form;
     app.ProcessMessages();
 }

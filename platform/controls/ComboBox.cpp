@@ -263,10 +263,7 @@ void TComboBox::DropDown() {
     // Re-parenting puts the list above every other child of the form.
     FList->SetParent(nullptr);
     if (popup) {
-        if (!FPopup) {
-            FPopup = new TPopupWindow(this, host, form);
-            FPopup->SetColor(Color());
-        }
+        if (!FPopup) FPopup = new TPopupWindow(this, host, form);
         FList->SetBounds(0, 0, where.Width(), where.Height());
         FList->SetParent(FPopup);
     } else {
