@@ -263,6 +263,11 @@ void TComboBox::DropDown() {
     // Re-parenting puts the list above every other child of the form.
     FList->SetParent(nullptr);
     if (popup) {
+        // A box that moved to another form opens in a popup of that form's.
+        if (FPopup && FPopup->PopupParent() != form) {
+            delete FPopup;
+            FPopup = nullptr;
+        }
         if (!FPopup) FPopup = new TPopupWindow(this, host, form);
         FList->SetBounds(0, 0, where.Width(), where.Height());
         FList->SetParent(FPopup);
@@ -303,6 +308,11 @@ void TComboBox::Choose(int i) {
     AccessibleNotify(this, TAccChange::Selection);
     // Last: the handler may free the box.
     Change();
+}
+
+void TComboBox::SetParent(TWinControl* parent) {
+    if (parent != Parent()) CloseUp();
+    TCustomControl::SetParent(parent);
 }
 
 void TComboBox::WMKillFocus(TMessage& msg) {

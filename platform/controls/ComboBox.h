@@ -80,6 +80,8 @@ public:
     int AccessibleItemIndex() const override { return FItemIndex; }
     bool SelectAccessibleItem(int i) override;
 
+    // An open list shuts when the box moves.
+    void SetParent(TWinControl* parent) override;
     void WMKillFocus(TMessage& msg) override;
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;

@@ -628,3 +628,35 @@ TEST_P(ListPlaceTest, MouseWheelAndKeysWork) {
 INSTANTIATE_TEST_SUITE_P(PopupOrInForm, ListPlaceTest, ::testing::Bool());
 
 }  // namespace
+
+TEST_F(ComboBoxTest, ABoxMovedToAnotherFormOpensOverThatForm) {
+    auto* other = new TForm(App.get());
+    other->SetBounds(600, 100, 300, 200);
+    other->ShowForm();
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_NE(Combo->DropDownWindow(), nullptr);
+    EXPECT_EQ(Combo->DropDownWindow()->PopupParent(), Form);
+    // Moving shuts the list.
+    Combo->SetParent(other);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_FALSE(Backend->FindWindow(Combo->DropDownWindow()->Window())->Visible);
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
+    Combo->SetDroppedDown(true);
+    ASSERT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->DropDownWindow()->PopupParent(), other);
+    // The list lies under the box on the screen, wherever its form is.
+    const TPoint box = Combo->ClientToScreen(Point(0, Combo->Height()));
+    const HeadlessBackend::Window* w = Backend->FindWindow(Combo->DropDownWindow()->Window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Point(w->Params.Left, w->Params.Top), box);
+    // Keys reach it through its new form.
+    Form->Hide();
+    EXPECT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->HotIndex(), -1);
+    Combo->SetFocus();
+    Key(VK_DOWN);
+    EXPECT_EQ(Combo->HotIndex(), 0);
+    Key(VK_RETURN);
+    EXPECT_EQ(Combo->ItemIndex(), 0);
+}
