@@ -44,7 +44,8 @@ public:
 
     // The control that gets every mouse message of this window, wherever
     // the pointer is. ByButtons marks the capture a press takes on its own,
-    // which ends with the last button's release.
+    // which ends with the last button's release. A control that loses the
+    // capture to another one gets CM_CANCELMODE.
     TControl* CaptureControl() const { return FCaptureControl; }
     void SetCaptureControl(TControl* c, bool byButtons = false);
     bool CaptureByButtons() const { return FCaptureByButtons; }
