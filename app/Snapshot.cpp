@@ -15,6 +15,7 @@
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/Panel.h>
@@ -52,7 +53,7 @@ public:
         Press();
         Release();
     }
-    void Advance(int ms) { B.Advance(App, static_cast<uint64_t>(ms)); }
+    void Advance(int ms) { AdvanceHeadless(App, B, static_cast<uint64_t>(ms)); }
     void Shot(const std::string& name) {
         App.ProcessMessages();
         const auto* w = B.FindWindow(Form1->Window());
@@ -246,12 +247,15 @@ void LanguagesShot(TApplication& app, HeadlessBackend& b, const std::filesystem:
         combo->Items()->Add(item);
     combo->SetItemIndex(0);
     form->ShowForm();
+    // The picture is the form's own surface: the list opens inside it.
+    b.SetSupportsPopups(false);
     combo->SetDroppedDown(true);
     app.ProcessMessages();
     const std::filesystem::path file = dir / "09-languages.png";
     WritePng(b.FindWindow(form->Window())->Pixels, file.string());
     std::printf("%s\n", file.string().c_str());
     combo->SetDroppedDown(false);
+    b.SetSupportsPopups(true);
     delete form;
     app.ProcessMessages();
 }

@@ -6,6 +6,7 @@
 #include "AllocCounter.h"
 #include "support/DemoLikeForm.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/runtime/Timer.h>
 
 using namespace panelkit;
@@ -22,7 +23,7 @@ void BM_SlideTick(benchmark::State& state) {
     // Brings the panel back to full size and starts a fresh collapse.
     auto restart = [&] {
         tp->Expand();
-        while (tp->SlideTimer()->Enabled()) b->Advance(app, interval);
+        while (tp->SlideTimer()->Enabled()) AdvanceHeadless(app, *b, interval);
         tp->Collapse();
         app.ProcessMessages();
     };
@@ -36,7 +37,7 @@ void BM_SlideTick(benchmark::State& state) {
             state.ResumeTiming();
         }
         const uint64_t before = gAllocations.load();
-        b->Advance(app, interval);
+        AdvanceHeadless(app, *b, interval);
         allocations += gAllocations.load() - before;
         ++ticks;
     }

@@ -170,6 +170,8 @@ const TClassInfo& TImages::StaticClassInfo() {
                                      .Publish("AutoSize")
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
+                                     .Publish("ParentShowHint")
+                                     .Publish("ShowHint")
                                      .Publish("Enabled")
                                      .Publish("OnClick")
                                      .Publish("OnMouseDown")

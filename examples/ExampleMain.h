@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <panelkit/PanelKit.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/backend/SdlWindow.h>
 
 namespace example {
@@ -31,7 +32,7 @@ public:
         B.ReleaseMouse();
         App.ProcessMessages();
     }
-    void Advance(int ms) { B.Advance(App, static_cast<uint64_t>(ms)); }
+    void Advance(int ms) { AdvanceHeadless(App, B, static_cast<uint64_t>(ms)); }
     void Shot(const std::string& name) {
         App.ProcessMessages();
         const std::string path = Dir + "/" + name + ".png";

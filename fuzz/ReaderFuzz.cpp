@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/components/Components.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Panel.h>
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rig.Backend->MoveMouse(o.x + 20, o.y + 20);
         rig.Backend->PressMouse();
         rig.Backend->ReleaseMouse();
-        rig.Backend->Advance(*rig.App, 50);
+        AdvanceHeadless(*rig.App, *rig.Backend, 50);
         rig.App->ProcessMessages();
         (void)WriteComponent(root);
     } catch (const EReadError&) {

@@ -39,7 +39,7 @@ struct BackendEvent {
         MouseUp,
         MouseLeaveWindow,  // the pointer left the window's client area
         MouseWheel,        // WheelDelta in 1/120 notches, positive away from the user
-        FocusLost,         // the window no longer has the keyboard
+        FocusLost,         // the program no longer has the keyboard (it left this window for another program)
         KeyDown,
         KeyUp,
         CloseRequest,      // close box, Alt+F4 and the like
@@ -66,6 +66,9 @@ struct WindowParams {
     int32_t ClientWidth = 0;
     int32_t ClientHeight = 0;
     bool Resizable = true;
+    // A popup (a drop-down list, a hint): no frame, above other windows,
+    // never takes the keyboard, not in the task bar.
+    bool Popup = false;
 };
 
 // The seam to the OS. One implementation keeps everything in memory for
@@ -84,6 +87,11 @@ public:
     virtual void ResizeWindow(WindowId w, int32_t width, int32_t height) = 0;
     // Screen position of the client area's top-left corner.
     virtual TPoint WindowPosition(WindowId w) = 0;
+    // Moves the client area's top-left corner to a screen point.
+    virtual void MoveWindow(WindowId w, TPoint screen) = 0;
+    // Whether CreateWindow can make popups (WindowParams::Popup); where it
+    // cannot, controls keep such things inside their form.
+    virtual bool SupportsPopups() { return false; }
     virtual void Present(WindowId w, const TRect* rects, int count) = 0;
     virtual void SetWindowIcon(WindowId w, const Surface& icon) = 0;
     // The client sizes the user may resize the window to; 0 leaves a limit off.
@@ -110,6 +118,9 @@ public:
     // The largest client area a window may have on this desktop; a form
     // asking for more keeps its bounds and gets a window clipped to this.
     virtual TPoint MaxClientSize() = 0;
+    // The part of the screen windows may cover (without panels and docks),
+    // in screen coordinates.
+    virtual TRect WorkArea() = 0;
     // Whether the desktop asks for light or dark colours.
     virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
 

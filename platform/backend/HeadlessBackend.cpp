@@ -4,7 +4,6 @@
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/Color.h>
-#include <panelkit/runtime/Application.h>
 
 namespace panelkit {
 
@@ -27,7 +26,13 @@ void HeadlessBackend::DestroyWindow(WindowId w) {
 
 void HeadlessBackend::ShowWindow(WindowId w, bool visible) {
     auto it = FWindows.find(w);
-    if (it != FWindows.end()) it->second.Visible = visible;
+    if (it == FWindows.end()) return;
+    it->second.Visible = visible;
+    // A window that shows comes to the top, as a desktop raises it.
+    if (visible) {
+        FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
+        FZOrder.push_back(w);
+    }
 }
 
 void HeadlessBackend::SetWindowTitle(WindowId w, const std::string& title) {
@@ -55,6 +60,13 @@ TPoint HeadlessBackend::WindowPosition(WindowId w) {
     auto it = FWindows.find(w);
     if (it == FWindows.end()) return TPoint{};
     return Point(it->second.Params.Left, it->second.Params.Top);
+}
+
+void HeadlessBackend::MoveWindow(WindowId w, TPoint screen) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) return;
+    it->second.Params.Left = screen.x;
+    it->second.Params.Top = screen.y;
 }
 
 void HeadlessBackend::Present(WindowId w, const TRect* rects, int count) {
@@ -167,7 +179,7 @@ void HeadlessBackend::LoseFocus(WindowId w) {
 void HeadlessBackend::PressKey(uint16_t key, TShiftState shift) {
     BackendEvent ev;
     ev.Type = BackendEvent::KeyDown;
-    ev.Window = TopWindow();
+    ev.Window = KeyWindow();
     ev.Key = key;
     ev.Shift = shift;
     FEvents.push_back(ev);
@@ -194,19 +206,6 @@ void HeadlessBackend::UserResize(WindowId w, int width, int height) {
     FEvents.push_back(ev);
 }
 
-void HeadlessBackend::Advance(TApplication& app, uint64_t ms) {
-    const uint64_t target = FNow + ms;
-    app.ProcessMessages();
-    for (;;) {
-        const auto due = app.NextTimerDue();
-        if (!due || *due > target) break;
-        FNow = std::max(FNow, *due);
-        app.ProcessMessages();
-    }
-    FNow = target;
-    app.ProcessMessages();
-}
-
 const HeadlessBackend::Window* HeadlessBackend::FindWindow(WindowId w) const {
     auto it = FWindows.find(w);
     return it == FWindows.end() ? nullptr : &it->second;
@@ -216,6 +215,23 @@ WindowId HeadlessBackend::TopWindow() const {
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it)
         if (FWindows.at(*it).Visible) return *it;
     return kNoWindow;
+}
+
+WindowId HeadlessBackend::KeyWindow() const {
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+        const Window& w = FWindows.at(*it);
+        if (w.Visible && !w.Params.Popup) return *it;
+    }
+    return kNoWindow;
+}
+
+std::vector<WindowId> HeadlessBackend::VisiblePopups() const {
+    std::vector<WindowId> out;
+    for (WindowId id : FZOrder) {
+        const Window& w = FWindows.at(id);
+        if (w.Visible && w.Params.Popup) out.push_back(id);
+    }
+    return out;
 }
 
 int32_t HeadlessBackend::PixelAt(WindowId w, int x, int y) const {

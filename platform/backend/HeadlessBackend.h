@@ -8,8 +8,6 @@
 
 namespace panelkit {
 
-class TApplication;
-
 // Everything in memory: windows are surfaces, time is a virtual clock that
 // tests advance, input is scripted in screen coordinates, message boxes are
 // recorded instead of shown.
@@ -35,6 +33,8 @@ public:
     Surface& WindowSurface(WindowId w) override;
     void ResizeWindow(WindowId w, int32_t width, int32_t height) override;
     TPoint WindowPosition(WindowId w) override;
+    void MoveWindow(WindowId w, TPoint screen) override;
+    bool SupportsPopups() override { return FPopups; }
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
     void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override;
@@ -47,6 +47,7 @@ public:
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override { return FDpi; }
     TPoint MaxClientSize() override { return FMaxClient; }
+    TRect WorkArea() override { return FWorkArea; }
     TColorScheme DesktopColorScheme() override { return FScheme; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
@@ -63,18 +64,25 @@ public:
     void RequestClose(WindowId w);
     void UserResize(WindowId w, int width, int height);
 
-    // Moves the virtual clock forward by ms, letting the application handle
-    // every timer tick at its exact due time, in order.
-    void Advance(TApplication& app, uint64_t ms);
+    // The virtual clock; runtime/HeadlessLoop.h moves it with the
+    // application's loop.
     void SetNow(uint64_t ms) { FNow = ms; }
     void SetDpi(int dpi) { FDpi = dpi; }
     // The desktop's limit on a window's client area (8192 x 8192 unless set).
     void SetMaxClientSize(TPoint size) { FMaxClient = size; }
     void SetColorScheme(TColorScheme s) { FScheme = s; }
+    // The screen's work area ((0, 0) to (1920, 1080) unless set).
+    void SetWorkArea(const TRect& r) { FWorkArea = r; }
+    // Whether popups are offered (they are unless turned off).
+    void SetSupportsPopups(bool v) { FPopups = v; }
 
     // Read-back.
     const Window* FindWindow(WindowId w) const;
     WindowId TopWindow() const;
+    // The topmost visible window that is not a popup: the one keys go to.
+    WindowId KeyWindow() const;
+    // Every visible popup, bottom first.
+    std::vector<WindowId> VisiblePopups() const;
     TCursor CurrentCursor() const { return FCursor; }
     bool Captured() const { return FCaptured; }
     const std::vector<MessageRecord>& Messages() const { return FMessages; }
@@ -101,6 +109,8 @@ private:
     int FDpi = 96;
     TPoint FMaxClient{8192, 8192};
     TColorScheme FScheme = TColorScheme::Light;
+    TRect FWorkArea{0, 0, 1920, 1080};
+    bool FPopups = true;
 };
 
 }  // namespace panelkit

@@ -201,7 +201,11 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     Surface pixels;
     AllocateSurface(pixels, params.ClientWidth, params.ClientHeight);
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (params.Resizable && !params.Popup) flags |= SDL_WINDOW_RESIZABLE;
+    // On X11 a popup is an override-redirect window: no frame, never given
+    // the keyboard by a window manager, above the others.
+    if (params.Popup)
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     // SDL wants at least one pixel; our surface keeps the size asked for.
     SDL_Window* handle = SDL_CreateWindow(ToValidUtf8(params.Title).c_str(), params.Left, params.Top,
                                           std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
@@ -211,6 +215,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     Window& w = FWindows[id];
     w.Handle = handle;
     w.Pixels = std::move(pixels);
+    w.Popup = params.Popup;
     return id;
 }
 
@@ -225,10 +230,18 @@ void SdlBackend::ShowWindow(WindowId w, bool visible) {
     Window* win = Find(w);
     if (!win) return;
     if (visible) {
+        SDL_Window* hadKeyboard = SDL_GetKeyboardFocus();
         SDL_ShowWindow(win->Handle);
         // Without a window manager nobody else gives a new window the
         // keyboard, and mouse capture follows the keyboard focus.
-        SDL_RaiseWindow(win->Handle);
+        if (!win->Popup) {
+            SDL_RaiseWindow(win->Handle);
+        } else if (hadKeyboard && hadKeyboard != win->Handle) {
+            // A popup leaves the keyboard where it was. Without a window
+            // manager SDL hands it to every window it maps, and once the
+            // popup goes nobody would have it.
+            SDL_SetWindowInputFocus(hadKeyboard);
+        }
     } else {
         SDL_HideWindow(win->Handle);
     }
@@ -290,6 +303,26 @@ TPoint SdlBackend::WindowPosition(WindowId w) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(win->Handle, &x, &y);
     return Point(x, y);
+}
+
+void SdlBackend::MoveWindow(WindowId w, TPoint screen) {
+    if (Window* win = Find(w)) SDL_SetWindowPosition(win->Handle, screen.x, screen.y);
+}
+
+bool SdlBackend::SupportsPopups() {
+    if (const char* v = std::getenv("PANELKIT_POPUPS"); v && *v) return std::strcmp(v, "0") != 0;
+    return DriverName() == "x11";
+}
+
+TRect SdlBackend::WorkArea() {
+    // The display the first window is on, without panels and docks.
+    int display = 0;
+    if (!FWindows.empty()) display = std::max(0, SDL_GetWindowDisplayIndex(FWindows.begin()->second.Handle));
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
+    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
+    const TPoint most = MaxClientSize();
+    return Rect(0, 0, most.x, most.y);
 }
 
 void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
@@ -430,7 +463,12 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
                 case SDL_WINDOWEVENT_EXPOSED: ev.Type = BackendEvent::Exposed; return true;
                 case SDL_WINDOWEVENT_LEAVE: ev.Type = BackendEvent::MouseLeaveWindow; return true;
                 case SDL_WINDOWEVENT_CLOSE: ev.Type = BackendEvent::CloseRequest; return true;
-                case SDL_WINDOWEVENT_FOCUS_LOST: ev.Type = BackendEvent::FocusLost; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The keyboard went to another of our windows (a popup
+                    // that took it): the program still has it.
+                    if (SDL_Window* now = SDL_GetKeyboardFocus(); now && Find(SDL_GetWindowID(now))) return false;
+                    ev.Type = BackendEvent::FocusLost;
+                    return true;
                 default: return false;
             }
         }

@@ -42,6 +42,11 @@ public:
     Surface& WindowSurface(WindowId w) override;
     void ResizeWindow(WindowId w, int32_t width, int32_t height) override;
     TPoint WindowPosition(WindowId w) override;
+    void MoveWindow(WindowId w, TPoint screen) override;
+    // On X11, where SDL makes override-redirect popup windows; elsewhere
+    // (Wayland, the virtual drivers) lists stay inside their form.
+    // PANELKIT_POPUPS=0 turns them off, =1 on.
+    bool SupportsPopups() override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
     void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override;
@@ -57,6 +62,7 @@ public:
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
     TPoint MaxClientSize() override;
+    TRect WorkArea() override;
 
     // The most pixels a window surface may take; a larger one is refused
     // as if memory had run out (a resize by the user then keeps the last
@@ -81,6 +87,7 @@ private:
     struct Window {
         SDL_Window* Handle = nullptr;
         Surface Pixels;
+        bool Popup = false;
     };
     using Clock = std::chrono::steady_clock;
 

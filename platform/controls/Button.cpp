@@ -133,6 +133,8 @@ const TClassInfo& TButton::StaticClassInfo() {
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Publish("ParentFont")
+                                     .Publish("ParentShowHint")
+                                     .Publish("ShowHint")
                                      .Publish("TabOrder")
                                      .Publish("TabStop")
                                      .Override("TabStop").Default(true)

@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-#include <panelkit/backend/Backend.h>
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/Form.h>
+#include <panelkit/controls/PopupWindow.h>
 #include <panelkit/graphics/Utf8.h>
-#include <panelkit/runtime/Application.h>
 
 namespace panelkit {
 
@@ -34,10 +33,6 @@ bool StartsWithFolded(std::string_view item, std::string_view typed) {
     return true;
 }
 constexpr int kWheelRows = 3;     // rows an open list scrolls per notch
-
-// The combo box whose list is open: at most one at a time, since the list
-// holds the application's input hook.
-TComboBox* DroppedCombo = nullptr;
 
 // A small solid triangle, seven pixels wide at its base, centred on cx.
 void DrawArrow(TCanvas* c, int cx, int top, bool down, TColor color) {
@@ -70,8 +65,10 @@ void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled) 
 
 }  // namespace
 
-// The open list: a window on top of the form's other controls. It only
-// paints; its combo box handles the input through the application's hook.
+// The open list: in a popup window of its own, or on top of the form's
+// other controls. Its combo box paints it and handles its input: what
+// arrives in the list's own window is handed to the box here, what arrives
+// in the form reaches the box through its mouse capture.
 class TComboListBox : public TCustomControl {
 public:
     explicit TComboListBox(TComboBox* combo) : TCustomControl(combo), FCombo(combo) {
@@ -83,62 +80,23 @@ public:
 
 protected:
     void Paint() override { FCombo->PaintList(Canvas()); }
+    void MouseDown(TMouseButton button, TShiftState, int x, int y) override {
+        FCombo->ListMouse(TComboBox::TListMouse::Down, button, Point(x, y));
+    }
+    void MouseMove(TShiftState, int x, int y) override {
+        FCombo->ListMouse(TComboBox::TListMouse::Move, mbLeft, Point(x, y));
+    }
+    void MouseUp(TMouseButton button, TShiftState, int x, int y) override {
+        FCombo->ListMouse(TComboBox::TListMouse::Up, button, Point(x, y));
+    }
+    bool DoMouseWheel(TShiftState, int delta, TPoint) override {
+        FCombo->ListWheel(delta);
+        return true;
+    }
 
 private:
     TComboBox* FCombo;
 };
-
-// --- TStrings ---------------------------------------------------------------
-
-void TStrings::Check(int i, int limit) const {
-    if (i < 0 || i >= limit) throw EStringListError("List index out of bounds (" + std::to_string(i) + ")");
-}
-
-const std::string& TStrings::Strings(int i) const {
-    Check(i, Count());
-    return FList[static_cast<size_t>(i)];
-}
-
-void TStrings::SetStrings(int i, const std::string& s) {
-    Check(i, Count());
-    FList[static_cast<size_t>(i)] = s;
-    Changed();
-}
-
-int TStrings::Add(const std::string& s) {
-    FList.push_back(s);
-    Changed();
-    return Count() - 1;
-}
-
-void TStrings::Insert(int i, const std::string& s) {
-    Check(i, Count() + 1);
-    FList.insert(FList.begin() + i, s);
-    Changed();
-}
-
-void TStrings::Delete(int i) {
-    Check(i, Count());
-    FList.erase(FList.begin() + i);
-    Changed();
-}
-
-void TStrings::Clear() {
-    if (FList.empty()) return;
-    FList.clear();
-    Changed();
-}
-
-int TStrings::IndexOf(const std::string& s) const {
-    const auto it = std::find(FList.begin(), FList.end(), s);
-    return it == FList.end() ? -1 : static_cast<int>(it - FList.begin());
-}
-
-void TStrings::Assign(const TStrings& other) {
-    if (&other == this) return;
-    FList = other.FList;
-    Changed();
-}
 
 // --- TComboBox --------------------------------------------------------------
 
@@ -153,7 +111,9 @@ TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
 
 TComboBox::~TComboBox() {
     CloseUp();
+    // The list first: it may lie in the popup window.
     delete FList;
+    delete FPopup;
     FItems.OnChange = nullptr;
 }
 
@@ -162,6 +122,10 @@ void TComboBox::Notification(TComponent* c, TOperation op) {
     // The form frees its child windows itself, the open list among them.
     if (op == opRemove && c == FList) {
         FList = nullptr;
+        CloseUp();
+    }
+    if (op == opRemove && c == FPopup) {
+        FPopup = nullptr;
         CloseUp();
     }
 }
@@ -250,7 +214,13 @@ void TComboBox::SetDroppedDown(bool v) {
 
 TRect TComboBox::DropDownRect() const {
     if (!FDropped || !FList) return TRect{};
-    return FList->BoundsRect();
+    TRect r = FList->BoundsRect();
+    if (FList->Parent() == FPopup && FPopup) {
+        const TForm* form = ParentForm();
+        const TPoint o = form ? form->ScreenOrigin() : TPoint{};
+        r = Bounds(FPopup->Left() - o.x, FPopup->Top() - o.y, r.Width(), r.Height());
+    }
+    return r;
 }
 
 // --- Opening and closing ----------------------------------------------------
@@ -258,31 +228,28 @@ TRect TComboBox::DropDownRect() const {
 void TComboBox::DropDown() {
     if (FDropped || !Showing() || !Enabled()) return;
     TForm* form = ParentForm();
-    if (!form || !Application) return;
-    if (DroppedCombo) DroppedCombo->CloseUp();
+    if (!form) return;
+    IFormHost& host = form->Host();
 
-    // Below the box if the rows fit in the form, else above if they fit
-    // there, else on the roomier side with as many rows as fit.
-    const TPoint o = WindowOrigin();
-    const TRect client = form->ClientRect();
-    const int below = client.Bottom - (o.y + Height());
-    const int above = o.y - client.Top;
     int rows = std::max(1, std::min(FItems.Count(), FDropDownCount));
     auto height = [&](int n) { return n * FItemHeight + 2; };
-    int top;
-    if (height(rows) <= below) {
-        top = o.y + Height();
-    } else if (height(rows) <= above) {
-        top = o.y - height(rows);
-    } else if (below >= above) {
-        rows = std::max(1, (below - 2) / FItemHeight);
-        top = o.y + Height();
-    } else {
-        rows = std::max(1, (above - 2) / FItemHeight);
-        top = o.y - height(rows);
-    }
     const int width = Width();
-    const int left = std::max(client.Left, std::min(o.x, client.Right - width));
+    const bool popup = host.PopupsSupported() && form->Window() != kNoWindow;
+    // As many whole rows as the room allows (at least one), beside the box.
+    auto place = [&](const TRect& anchor, const TRect& area) {
+        const TRect r = TPopupWindow::PlaceBeside(anchor, width, height(rows), area);
+        rows = std::clamp((r.Height() - 2) / FItemHeight, 1, rows);
+        const int top = r.Top < anchor.Top ? anchor.Top - height(rows) : anchor.Bottom;
+        return Bounds(r.Left, top, width, height(rows));
+    };
+    TRect where;  // screen coordinates for a popup, else the form's
+    if (popup) {
+        const TPoint s = ClientToScreen(Point(0, 0));
+        where = place(Bounds(s.x, s.y, width, Height()), host.WorkArea());
+    } else {
+        const TPoint o = WindowOrigin();
+        where = place(Bounds(o.x, o.y, width, Height()), form->ClientRect());
+    }
 
     FRows = rows;
     FHot = FItemIndex;
@@ -295,13 +262,24 @@ void TComboBox::DropDown() {
     if (!FList) FList = new TComboListBox(this);
     // Re-parenting puts the list above every other child of the form.
     FList->SetParent(nullptr);
-    FList->SetBounds(left, top, width, height(rows));
-    FList->SetParent(form);
+    if (popup) {
+        // A box that moved to another form opens in a popup of that form's.
+        if (FPopup && FPopup->PopupParent() != form) {
+            delete FPopup;
+            FPopup = nullptr;
+        }
+        if (!FPopup) FPopup = new TPopupWindow(this, host, form);
+        FList->SetBounds(0, 0, where.Width(), where.Height());
+        FList->SetParent(FPopup);
+    } else {
+        FList->SetBounds(where.Left, where.Top, where.Width(), where.Height());
+        FList->SetParent(form);
+    }
     FDropped = true;
-    DroppedCombo = this;
-    Application->InputFilter = [this](const BackendEvent& ev) { return FilterInput(ev); };
-    // Only the list hears of the pointer while it is open.
-    FList->SetMouseCapture(true);
+    // Every click in the form comes here while the list is open, and the
+    // focus stays here, so keys do too.
+    SetMouseCapture(true);
+    if (popup) FPopup->Popup(where);
     Invalidate();
     AccessibleNotify(this, TAccChange::State);
 }
@@ -312,12 +290,9 @@ void TComboBox::CloseUp() {
     FScrollPress = false;
     FThumbDrag = false;
     FHot = -1;
-    if (DroppedCombo == this) {
-        DroppedCombo = nullptr;
-        if (Application) Application->InputFilter = nullptr;
-    }
+    SetMouseCapture(false);
+    if (FPopup) FPopup->CloseUp();
     if (FList) {
-        FList->SetMouseCapture(false);
         // Leaving the form invalidates the area the list covered.
         FList->SetParent(nullptr);
     }
@@ -335,6 +310,11 @@ void TComboBox::Choose(int i) {
     Change();
 }
 
+void TComboBox::SetParent(TWinControl* parent) {
+    if (parent != Parent()) CloseUp();
+    TCustomControl::SetParent(parent);
+}
+
 void TComboBox::WMKillFocus(TMessage& msg) {
     CloseUp();
     TCustomControl::WMKillFocus(msg);
@@ -350,14 +330,55 @@ void TComboBox::CMVisibleChanged(TMessage& msg) {
     TCustomControl::CMVisibleChanged(msg);
 }
 
+void TComboBox::CMCancelMode(TMessage& msg) {
+    CloseUp();
+    TCustomControl::CMCancelMode(msg);
+}
+
 // --- Input ------------------------------------------------------------------
 
 void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (FDropped) {
+        ListMouse(TListMouse::Down, button, ToList(x, y));
+        // The release of a press that shut the list is the box's too, so
+        // that it reaches nothing below; an open list keeps the capture past
+        // the release.
+        if (FDropped)
+            SetMouseCapture(true);
+        else if (TForm* form = ParentForm())
+            form->SetCaptureControl(this, true);
+        return;
+    }
     TCustomControl::MouseDown(button, shift, x, y);
     if (button == mbLeft) DropDown();
 }
 
+void TComboBox::MouseMove(TShiftState shift, int x, int y) {
+    if (FDropped) {
+        ListMouse(TListMouse::Move, mbLeft, ToList(x, y));
+        return;
+    }
+    TCustomControl::MouseMove(shift, x, y);
+}
+
+void TComboBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (FDropped) {
+        ListMouse(TListMouse::Up, button, ToList(x, y));
+        return;
+    }
+    TCustomControl::MouseUp(button, shift, x, y);
+}
+
+TPoint TComboBox::ToList(int x, int y) const {
+    if (!FList) return Point(x, y);
+    return FList->ScreenToClient(ClientToScreen(Point(x, y)));
+}
+
 void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
+    if (FDropped) {
+        if (FilterKey(key, shift)) key = 0;
+        return;
+    }
     TCustomControl::KeyDown(key, shift);
     if (key == 0) return;
     if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
@@ -416,8 +437,12 @@ void TComboBox::StepSelection(int n) {
 bool TComboBox::DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
     // A closed box steps its selection only while it has the focus, so that
     // the wheel over an idle form scrolls nothing by surprise.
-    if (FDropped || !Focused() || !Enabled() || (shift & (ssAlt | ssCtrl))) return false;
     (void)screenPos;
+    if (FDropped) {
+        ListWheel(delta);
+        return true;
+    }
+    if (!Focused() || !Enabled() || (shift & (ssAlt | ssCtrl))) return false;
     // Away from the user is up the list.
     StepSelection(-WheelNotches(delta));
     return true;
@@ -454,7 +479,7 @@ bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
 
 void TComboBox::TypeAhead(std::string_view text) {
     if (text.empty() || FItems.Count() == 0) return;
-    const uint64_t now = Application ? Application->Backend().NowMs() : 0;
+    const uint64_t now = Host().NowMs();
     if (FTyped.empty() || now - FTypedAt > kTypeAheadMs) FTyped.clear();
     FTypedAt = now;
     const bool first = FTyped.empty();
@@ -492,29 +517,15 @@ int TComboBox::FindTyped(int from) const {
     return -1;
 }
 
-bool TComboBox::FilterInput(const BackendEvent& ev) {
-    if (ev.Type == BackendEvent::KeyDown) return FilterKey(ev.Key, ev.Shift);
-    if (ev.Type == BackendEvent::FocusLost) {
-        CloseUp();
-        return false;
-    }
-    if (ev.Type == BackendEvent::MouseWheel) {
-        SetTop(FTopIndex - kWheelRows * WheelNotches(ev.WheelDelta));
-        return true;
-    }
-    if (ev.Type != BackendEvent::MouseMove && ev.Type != BackendEvent::MouseDown && ev.Type != BackendEvent::MouseUp)
-        return false;
-    TForm* form = ParentForm();
-    if (!FList || !form || ev.Window != form->Window()) {
-        if (ev.Type == BackendEvent::MouseDown) CloseUp();
-        return true;
-    }
-    const TPoint p = Point(ev.X - FList->Left(), ev.Y - FList->Top());
+void TComboBox::ListWheel(int delta) { SetTop(FTopIndex - kWheelRows * WheelNotches(delta)); }
+
+void TComboBox::ListMouse(TListMouse kind, TMouseButton button, TPoint p) {
+    if (!FDropped || !FList) return;
     const bool inList = FList->ClientRect().Contains(p);
     const bool inScroll = HasScrollBar() && ScrollBarArea().Contains(p);
 
-    switch (ev.Type) {
-        case BackendEvent::MouseMove:
+    switch (kind) {
+        case TListMouse::Move:
             if (FThumbDrag) {
                 const TRect sb = ScrollBarArea();
                 const TRect th = ThumbRect();
@@ -528,13 +539,13 @@ bool TComboBox::FilterInput(const BackendEvent& ev) {
                 const int i = ItemAt(p);
                 if (i >= 0) MoveHot(i);
             }
-            return true;
-        case BackendEvent::MouseDown:
+            return;
+        case TListMouse::Down:
             if (!inList) {
                 CloseUp();
-                return true;
+                return;
             }
-            if (ev.Button != mbLeft) return true;
+            if (button != mbLeft) return;
             if (inScroll) {
                 FScrollPress = true;
                 const TRect sb = ScrollBarArea();
@@ -554,19 +565,18 @@ bool TComboBox::FilterInput(const BackendEvent& ev) {
             } else if (const int i = ItemAt(p); i >= 0) {
                 MoveHot(i);
             }
-            return true;
-        case BackendEvent::MouseUp:
-            if (ev.Button != mbLeft) return true;
+            return;
+        case TListMouse::Up:
+            if (button != mbLeft) return;
             if (FScrollPress) {
                 FScrollPress = false;
                 FThumbDrag = false;
-                return true;
+                return;
             }
             // Releasing over an item chooses it, whether the press was on
             // the item or on the box that opened the list.
             if (const int i = ItemAt(p); i >= 0) Choose(i);
-            return true;
-        default: return false;
+            return;
     }
 }
 
@@ -709,6 +719,8 @@ const TClassInfo& TComboBox::StaticClassInfo() {
                                      .Publish("Font")
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
+                                     .Publish("ParentShowHint")
+                                     .Publish("ShowHint")
                                      .Enum("Style", &TComboBox::Style, &TComboBox::SetStyle, kComboStyleType)
                                      .Default(csDropDown)
                                      .Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)

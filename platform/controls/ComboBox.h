@@ -4,39 +4,12 @@
 #include <vector>
 
 #include <panelkit/controls/CustomControl.h>
-#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Strings.h>
 
 namespace panelkit {
 
-struct BackendEvent;
 class TComboListBox;
-
-class EStringListError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// An ordered list of strings that tells its owner when it changes. A bad
-// index raises EStringListError.
-class TStrings : public TObject {
-public:
-    int Count() const { return static_cast<int>(FList.size()); }
-    const std::string& Strings(int i) const;
-    void SetStrings(int i, const std::string& s);
-    int Add(const std::string& s);
-    void Insert(int i, const std::string& s);
-    void Delete(int i);
-    void Clear();
-    int IndexOf(const std::string& s) const;
-    void Assign(const TStrings& other);
-
-    TNotifyEvent OnChange;
-
-private:
-    void Changed() { OnChange(this); }
-    void Check(int i, int limit) const;
-    std::vector<std::string> FList;
-};
+class TPopupWindow;
 
 // Every style behaves as a drop-down list that cannot be edited; the
 // owner-draw styles draw each item as plain text.
@@ -44,8 +17,12 @@ enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDra
 
 // A drop-down list. Closed, it shows the selected item in a sunken field
 // with a button at the right; open, a list of DropDownCount rows of
-// ItemHeight pixels lies over the form below the box (above it when there
-// is no room below) and takes all mouse and key input until it closes.
+// ItemHeight pixels lies below the box (above it when there is no room
+// below) and takes all mouse and key input until it closes. The list is a
+// popup window of its own that may reach past the form, placed by the
+// screen's edges; where the backend has no popups it lies inside the form,
+// placed by the form's edges. While open the box holds its form's mouse
+// capture and keeps the focus, so that clicks anywhere and keys reach it.
 // OnChange reports only choices made by the user that change ItemIndex.
 class TComboBox : public TCustomControl {
 public:
@@ -72,9 +49,12 @@ public:
 
     bool DroppedDown() const { return FDropped; }
     void SetDroppedDown(bool v);
-    // Where the open list lies, in the form's client coordinates; empty
-    // while closed.
+    // Where the open list lies, in the form's client coordinates (a popup
+    // list may lie partly outside the form); empty while closed.
     TRect DropDownRect() const;
+    // The popup window the open list shows in; null while it is inside the
+    // form (or closed before it ever opened as a popup).
+    TPopupWindow* DropDownWindow() const { return FPopup; }
     // The item highlighted in the open list, and the first one shown.
     int HotIndex() const { return FHot; }
     int TopIndex() const { return FTopIndex; }
@@ -100,14 +80,19 @@ public:
     int AccessibleItemIndex() const override { return FItemIndex; }
     bool SelectAccessibleItem(int i) override;
 
+    // An open list shuts when the box moves.
+    void SetParent(TWinControl* parent) override;
     void WMKillFocus(TMessage& msg) override;
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;
+    void CMCancelMode(TMessage& msg) override;
 
 protected:
     void ChangeScale(int m, int d) override;
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
     bool DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) override;
     void Notification(TComponent* c, TOperation op) override;
@@ -127,7 +112,13 @@ private:
     // A choice by the user: selects i and raises OnChange if it changed.
     void Choose(int i);
     void ItemsChanged();
-    bool FilterInput(const BackendEvent& ev);
+    // The open list's mouse input, at a point in the list's client
+    // coordinates, whichever window it arrived in.
+    enum class TListMouse : uint8_t { Move, Down, Up };
+    void ListMouse(TListMouse kind, TMouseButton button, TPoint p);
+    // A point of this box's client area in the list's.
+    TPoint ToList(int x, int y) const;
+    void ListWheel(int delta);
     bool FilterKey(uint16_t key, TShiftState shift);
     void MoveHot(int i);
     // Adds delta to the wheel's remainder; returns the whole notches taken.
@@ -152,6 +143,7 @@ private:
     TComboBoxStyle FStyle = csDropDown;
 
     TComboListBox* FList = nullptr;
+    TPopupWindow* FPopup = nullptr;
     bool FDropped = false;
     int FHot = -1;
     int FTopIndex = 0;

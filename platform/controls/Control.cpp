@@ -4,8 +4,8 @@
 #include <panelkit/core/Published.h>
 
 #include <panelkit/controls/Form.h>
+#include <panelkit/controls/FormHost.h>
 #include <panelkit/controls/WinControl.h>
-#include <panelkit/runtime/Application.h>
 
 namespace panelkit {
 
@@ -21,7 +21,6 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
     AccessibleNotify(this, TAccChange::Destroyed);
-    if (Application) Application->ControlDestroying(this);
     if (FParent) SetParent(nullptr);
 }
 
@@ -49,6 +48,7 @@ void TControl::SetParent(TWinControl* parent) {
         parent->InsertControl(this);
         if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
         if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
         if (IsWindowed() && parent->HandleAllocated()) static_cast<TWinControl*>(this)->HandleNeeded();
         Invalidate();
     }
@@ -58,6 +58,11 @@ TForm* TControl::ParentForm() const {
     const TControl* c = this;
     while (c->FParent) c = c->FParent;
     return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
+}
+
+IFormHost& TControl::Host() const {
+    const TForm* f = ParentForm();
+    return f ? f->Host() : NullFormHost();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -117,10 +122,10 @@ void TControl::SetVisible(bool v) {
         Invalidate();
         // A hidden control cannot keep the mouse: release a capture held by
         // it or by anything inside it.
-        if (Application)
-            for (TControl* c = Application->CaptureControl(); c; c = c->FParent)
+        if (TForm* form = ParentForm())
+            for (TControl* c = form->CaptureControl(); c; c = c->FParent)
                 if (c == this) {
-                    Application->SetCaptureControl(nullptr);
+                    form->SetCaptureControl(nullptr);
                     break;
                 }
     }
@@ -149,7 +154,7 @@ void TControl::SetEnabled(bool v) {
 
 void TControl::SetCursor(TCursor c) {
     FCursor = c;
-    if (Application) Application->CursorChanged();
+    Host().CursorChanged();
 }
 
 void TControl::SetColor(TColor c) {
@@ -186,6 +191,30 @@ void TControl::SetHint(const std::string& h) {
     if (h == FHint) return;
     FHint = h;
     AccessibleNotify(this, TAccChange::Description);
+}
+
+void TControl::SetShowHint(bool v) {
+    FParentShowHint = false;
+    if (v == FShowHint) return;
+    FShowHint = v;
+    Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetParentShowHint(bool v) {
+    if (v == FParentShowHint) return;
+    FParentShowHint = v;
+    if (v && FParent) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::CMShowHintChanged(TMessage&) {
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::CMParentShowHintChanged(TMessage&) {
+    if (!FParentShowHint || !FParent || FShowHint == FParent->ShowHint()) return;
+    FShowHint = FParent->ShowHint();
+    Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
 void TControl::SetAccessibleName(const std::string& s) {
@@ -284,6 +313,9 @@ void TControl::WndProc(TMessage& msg) {
         case CM_TEXTCHANGED: CMTextChanged(msg); break;
         case CM_PARENTCOLORCHANGED: CMParentColorChanged(msg); break;
         case CM_PARENTFONTCHANGED: CMParentFontChanged(msg); break;
+        case CM_CANCELMODE: CMCancelMode(msg); break;
+        case CM_SHOWHINTCHANGED: CMShowHintChanged(msg); break;
+        case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(msg); break;
         default: break;
     }
 }
@@ -299,14 +331,18 @@ void TControl::PaintTo(Surface& surface, TPoint windowOrigin, const TRect& clip)
     Paint();
 }
 
-bool TControl::MouseCapture() const { return Application && Application->CaptureControl() == this; }
+bool TControl::MouseCapture() const {
+    const TForm* form = ParentForm();
+    return form && form->CaptureControl() == this;
+}
 
 void TControl::SetMouseCapture(bool on) {
-    if (!Application) return;
+    TForm* form = ParentForm();
+    if (!form) return;
     if (on)
-        Application->SetCaptureControl(this);
-    else if (Application->CaptureControl() == this)
-        Application->SetCaptureControl(nullptr);
+        form->SetCaptureControl(this);
+    else if (form->CaptureControl() == this)
+        form->SetCaptureControl(nullptr);
 }
 
 void TControl::DoMouseDown(TMessage& msg, TMouseButton button) {
@@ -318,13 +354,19 @@ void TControl::DoMouseUp(TMessage& msg, TMouseButton button) {
 }
 
 void TControl::WMLButtonDown(TMessage& msg) {
-    if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
+    // The capture of a press, which its release ends.
+    if (FControlStyle & csCaptureMouse)
+        if (TForm* form = ParentForm()) form->SetCaptureControl(this, true);
     if (FControlStyle & csClickEvents) FClicked = true;
     DoMouseDown(msg, mbLeft);
 }
 
 void TControl::WMLButtonUp(TMessage& msg) {
-    if (FControlStyle & csCaptureMouse) SetMouseCapture(false);
+    // A capture the control asked for itself (SetMouseCapture) outlasts
+    // the press.
+    if (FControlStyle & csCaptureMouse)
+        if (TForm* form = ParentForm(); form && form->CaptureControl() == this && form->CaptureByButtons())
+            form->SetCaptureControl(nullptr);
     if (FClicked) {
         FClicked = false;
         if (ClientRect().Contains(Point(PointX(msg.LParam), PointY(msg.LParam)))) Click();
@@ -411,6 +453,9 @@ const TClassInfo& TControl::StaticClassInfo() {
             .Int("Height", &TControl::Height, &TControl::SetHeight).Range(0, kMaxStoredExtent)
             .Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault)
             .Str("Hint", &TControl::Hint, &TControl::SetHint).DefaultText("")
+            .Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true).Protected()
+            .Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+            .StoredIf([](const TControl& c) { return !c.ParentShowHint(); }).Protected()
             .Enum("Align", &TControl::Align, &TControl::SetAlign, AlignType).Default(alNone).Protected()
             .SetOf("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorsType).Default(akLeft | akTop).Protected()
             .Boolean("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(false).Protected()

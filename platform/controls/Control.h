@@ -14,6 +14,7 @@ namespace panelkit {
 
 class TWinControl;
 class TForm;
+class IFormHost;
 
 using TControlStyle = uint16_t;
 enum : TControlStyle {
@@ -71,6 +72,9 @@ public:
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
     TForm* ParentForm() const;
+    // The outside world, through the form this control sits in (a host
+    // without windows when it sits in none).
+    IFormHost& Host() const;
 
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
@@ -135,6 +139,13 @@ public:
 
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& h);
+    // Whether the pointer resting on the control shows its Hint. Setting it
+    // turns ParentShowHint off; with ParentShowHint on the control takes its
+    // parent's value.
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool v);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool v);
 
     // What assistive technology is told (Accessibility.h). The name is the
     // program's AccessibleName when it set one, else a label's that points
@@ -207,6 +218,9 @@ public:
     virtual void CMTextChanged(TMessage& msg);
     virtual void CMParentColorChanged(TMessage& msg);
     virtual void CMParentFontChanged(TMessage& msg);
+    virtual void CMCancelMode(TMessage& msg) { (void)msg; }
+    virtual void CMShowHintChanged(TMessage& msg);
+    virtual void CMParentShowHintChanged(TMessage& msg);
 
 protected:
     virtual void Paint() {}
@@ -248,6 +262,8 @@ private:
     bool FParentFont = true;
     bool FAutoSize = false;
     bool FApplyingParentFont = false;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
     TCursor FCursor = crDefault;
     TColor FColor = clWindow;
     TFont FFont;

@@ -4,52 +4,66 @@
 
 #include <panelkit/core/Published.h>
 
-#include <panelkit/runtime/Application.h>
-
 namespace panelkit {
 
-TForm::TForm(TComponent* owner) : TCustomControl(owner) {
+TForm::TForm(TComponent* owner) : TCustomControl(owner), FHost(&CurrentFormHost()) {
     SetVisible(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 320 + 2 * kFrameWidth, 240 + kCaptionHeight + kFrameWidth);
-    if (Application) Application->FormCreated(this);
+    FHost->FormCreated(this);
+}
+
+TForm::TForm(TComponent* owner, IFormHost& host, TForm* parent)
+    : TCustomControl(owner), FPopup(true), FPopupParent(parent), FHost(&host) {
+    SetVisible(false);
+    SetColor(clBtnFace);
+    FHost->FormCreated(this);
 }
 
 TForm::~TForm() {
     // OnDestroy is not raised here: the derived form and its members are
     // already gone, and a handler is usually one of their methods. Free and
     // the owner's or application's teardown raise it in BeforeDestruction.
-    if (Application) Application->FormDestroying(this);
+    FHost->FormDestroying(this);
     // Children go first, while the window still exists.
     while (ControlCount() > 0) delete Controls(ControlCount() - 1);
-    if (FWindow != kNoWindow && Application) Application->Backend().DestroyWindow(FWindow);
+    if (FWindow != kNoWindow) FHost->DestroyWindow(FWindow);
+    FWindow = kNoWindow;
+}
+
+void TForm::HostGone() {
+    FHost = &NullFormHost();
     FWindow = kNoWindow;
 }
 
 TRect TForm::ClientRect() const {
+    if (FPopup) return Rect(0, 0, Width(), Height());
     return Rect(0, 0, std::max(0, Width() - 2 * kFrameWidth), std::max(0, Height() - kCaptionHeight - kFrameWidth));
 }
 
 TPoint TForm::ScreenOrigin() const {
-    if (FWindow != kNoWindow && Application) return Application->Backend().WindowPosition(FWindow);
+    if (FWindow != kNoWindow) return FHost->WindowPosition(FWindow);
+    if (FPopup) return Point(Left(), Top());
     return Point(Left() + kFrameWidth, Top() + kCaptionHeight);
 }
 
 Surface* TForm::WindowSurface() const {
-    if (FWindow == kNoWindow || !Application) return nullptr;
-    return &Application->Backend().WindowSurface(FWindow);
+    if (FWindow == kNoWindow) return nullptr;
+    return FHost->WindowSurface(FWindow);
 }
 
 void TForm::CreateWnd() {
-    if (FWindow == kNoWindow && Application) {
+    if (FWindow == kNoWindow) {
         WindowParams p;
         p.Title = Caption();
-        p.Left = Left() + kFrameWidth;
-        p.Top = Top() + kCaptionHeight;
+        const TPoint origin = ScreenOrigin();
+        p.Left = origin.x;
+        p.Top = origin.y;
         p.ClientWidth = ClientWidth();
         p.ClientHeight = ClientHeight();
-        p.Resizable = FResizable;
-        FWindow = Application->Backend().CreateWindow(p);
+        p.Resizable = FResizable && !FPopup;
+        p.Popup = FPopup;
+        FWindow = FHost->CreateWindow(p);
         ConstraintsChanged();
     }
     TCustomControl::CreateWnd();
@@ -64,19 +78,21 @@ void TForm::Paint() {
 void TForm::ShowForm() {
     HandleNeeded();
     if (!Visible()) SetVisible(true);
-    if (Application && FWindow != kNoWindow) Application->Backend().ShowWindow(FWindow, true);
+    if (FWindow != kNoWindow) FHost->ShowWindow(FWindow, true);
 }
 
 void TForm::CMVisibleChanged(TMessage& msg) {
     TCustomControl::CMVisibleChanged(msg);
     if (Visible()) {
         HandleNeeded();
-        if (Application && FWindow != kNoWindow) Application->Backend().ShowWindow(FWindow, true);
+        if (FWindow != kNoWindow) FHost->ShowWindow(FWindow, true);
         InvalidateWindowRect(ClientRect());
         if (!FActiveControl) SelectNext(true);
         DoShow();
-    } else if (Application && FWindow != kNoWindow) {
-        Application->Backend().ShowWindow(FWindow, false);
+    } else {
+        // What was open over the window goes with it.
+        CancelMode();
+        if (FWindow != kNoWindow) FHost->ShowWindow(FWindow, false);
     }
 }
 
@@ -85,28 +101,30 @@ void TForm::DoShow() { OnShow(this); }
 void TForm::Close() {
     OnClose(this);
     SetVisible(false);
-    if (Application && Application->MainForm() == this) Application->Terminate();
+    FHost->FormClosed(this);
 }
 
 void TForm::CMTextChanged(TMessage& msg) {
     TCustomControl::CMTextChanged(msg);
-    if (FWindow != kNoWindow && Application) Application->Backend().SetWindowTitle(FWindow, Caption());
+    if (FWindow != kNoWindow) FHost->SetWindowTitle(FWindow, Caption());
 }
 
 void TForm::BoundsChanged(const TRect& oldBounds) {
-    if (FWindow != kNoWindow && Application &&
-        (oldBounds.Width() != Width() || oldBounds.Height() != Height()))
-        Application->Backend().ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+    if (FWindow != kNoWindow && (oldBounds.Width() != Width() || oldBounds.Height() != Height()))
+        FHost->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+    // A popup's place is its window's; a form's window is placed by the desktop.
+    if (FPopup && FWindow != kNoWindow && (oldBounds.Left != Left() || oldBounds.Top != Top()))
+        FHost->MoveWindow(FWindow, Point(Left(), Top()));
     TCustomControl::BoundsChanged(oldBounds);
     if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) InvalidateWindowRect(ClientRect());
 }
 
 void TForm::ConstraintsChanged() {
     // The window's limits are client sizes; the constraints hold outer ones.
-    if (FWindow == kNoWindow || !Application) return;
+    if (FWindow == kNoWindow || FPopup) return;
     const TSizeConstraints* c = Constraints();
     auto client = [](int outer, int frame) { return outer > 0 ? std::max(1, outer - frame) : 0; };
-    Application->Backend().SetWindowSizeLimits(FWindow, client(c->MinWidth(), 2 * kFrameWidth),
+    FHost->SetWindowSizeLimits(FWindow, client(c->MinWidth(), 2 * kFrameWidth),
                                                client(c->MinHeight(), kCaptionHeight + kFrameWidth),
                                                client(c->MaxWidth(), 2 * kFrameWidth),
                                                client(c->MaxHeight(), kCaptionHeight + kFrameWidth));
@@ -114,10 +132,13 @@ void TForm::ConstraintsChanged() {
 
 void TForm::WindowResized(int clientWidth, int clientHeight) {
     if (clientWidth == ClientWidth() && clientHeight == ClientHeight()) return;
-    SetBounds(Left(), Top(), clientWidth + 2 * kFrameWidth, clientHeight + kCaptionHeight + kFrameWidth);
+    if (FPopup)
+        SetBounds(Left(), Top(), clientWidth, clientHeight);
+    else
+        SetBounds(Left(), Top(), clientWidth + 2 * kFrameWidth, clientHeight + kCaptionHeight + kFrameWidth);
     // A size outside the constraints goes back to the nearest one allowed.
-    if ((ClientWidth() != clientWidth || ClientHeight() != clientHeight) && FWindow != kNoWindow && Application)
-        Application->Backend().ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+    if ((ClientWidth() != clientWidth || ClientHeight() != clientHeight) && FWindow != kNoWindow)
+        FHost->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
 }
 
 void TForm::SetActiveControl(TWinControl* c) {
@@ -164,6 +185,48 @@ void TForm::SelectNext(bool forward) {
     SetActiveControl(stops[i]);
 }
 
+void TForm::SetCaptureControl(TControl* c, bool byButtons) {
+    FCaptureByButtons = c && byButtons;
+    if (c == FCaptureControl) return;
+    TControl* old = FCaptureControl;
+    FCaptureControl = c;
+    FHost->CaptureChanged(this);
+    // A control that loses the capture to another one ends what it held
+    // it for (an open list).
+    if (old && c) old->Perform(CM_CANCELMODE, 0, 0);
+}
+
+bool TForm::SetMouseControl(TControl* c) {
+    if (c == FMouseControl) return false;
+    TControl* old = FMouseControl;
+    FMouseControl = c;
+    if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
+    // The leave handler may have destroyed the new control.
+    if (c && FMouseControl == c) c->Perform(CM_MOUSEENTER, 0, 0);
+    return true;
+}
+
+void TForm::CancelMode() {
+    TControl* capture = FCaptureControl;
+    TWinControl* focused = FActiveControl;
+    if (capture) capture->Perform(CM_CANCELMODE, 0, 0);
+    // The first handler may have freed the focused control.
+    if (focused && focused != capture && FActiveControl == focused) focused->Perform(CM_CANCELMODE, 0, 0);
+}
+
+void TForm::ControlRemoved(TControl* c) {
+    // Each of these may be c or lie inside it; c's parent link is cut
+    // already, so the walk up from a control inside c ends at c.
+    auto inside = [c](const TControl* x) {
+        for (; x; x = x->Parent())
+            if (x == c) return true;
+        return false;
+    };
+    if (inside(FCaptureControl)) SetCaptureControl(nullptr);
+    if (inside(FMouseControl)) FMouseControl = nullptr;
+    if (inside(FActiveControl)) FActiveControl = nullptr;
+}
+
 void TForm::InvalidateWindowRect(const TRect& r) {
     // Only what the window shows can be painted: the desktop may have
     // clipped it to less than the client area.
@@ -202,7 +265,7 @@ void TForm::ChangeScale(int m, int d) {
 
 void TForm::Loaded() {
     TCustomControl::Loaded();
-    const int screen = Application ? Application->Backend().ScreenDpi() : FPixelsPerInch;
+    const int screen = FHost->ScreenDpi();
     // A resolution outside what displays have would scale every size by
     // absurd factors (one pixel per inch makes a button a hundred times larger).
     auto sane = [](int v) { return v >= kMinPixelsPerInch && v <= kMaxPixelsPerInch; };
@@ -231,7 +294,7 @@ void TForm::UpdateWindow() {
     FPainting.swap(FDirty);
     FDirty.clear();
     for (const TRect& r : FPainting) PaintTree(*s, r);
-    Application->Backend().Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
+    FHost->Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
     FPainting.clear();
     FInUpdate = false;
 }
@@ -244,6 +307,7 @@ const TClassInfo& TForm::StaticClassInfo() {
                                      .Publish("Color").AlwaysStored()
                                      .Publish("Enabled")
                                      .Publish("Font").AlwaysStored()
+                                     .Publish("ShowHint")
                                      .Publish("Visible").Default(false)
                                      .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
                                      .Range(kMinPixelsPerInch, kMaxPixelsPerInch)

@@ -4,11 +4,14 @@
 
 #include <panelkit/backend/Backend.h>
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/controls/FormHost.h>
 
 namespace panelkit {
 
 // A top-level window. Left and Top are its screen position, Width and Height
 // its outer size; the client area is smaller by the frame and caption bar.
+// The form keeps what belongs to its window: the dirty region, the mouse
+// capture, the control under the pointer and the focused control.
 class TForm : public TCustomControl {
 public:
     explicit TForm(TComponent* owner);
@@ -29,6 +32,35 @@ public:
 
     WindowId Window() const { return FWindow; }
     Surface* WindowSurface() const;
+    // The outside world this form's window lives in.
+    IFormHost& Host() const { return *FHost; }
+    // The host is going away: the form keeps its state but has no window
+    // from now on.
+    void HostGone();
+    // A popup (a drop-down list, a hint) has no frame and belongs to the
+    // form it opened from.
+    bool IsPopup() const { return FPopup; }
+    TForm* PopupParent() const { return FPopupParent; }
+
+    // The control that gets every mouse message of this window, wherever
+    // the pointer is. ByButtons marks the capture a press takes on its own,
+    // which ends with the last button's release. A control that loses the
+    // capture to another one gets CM_CANCELMODE.
+    TControl* CaptureControl() const { return FCaptureControl; }
+    void SetCaptureControl(TControl* c, bool byButtons = false);
+    bool CaptureByButtons() const { return FCaptureByButtons; }
+    // The control the pointer is over, as the loop's idle pass saw it;
+    // changing it sends CM_MOUSELEAVE to the old one and CM_MOUSEENTER to
+    // the new one. True if it changed.
+    TControl* MouseControl() const { return FMouseControl; }
+    bool SetMouseControl(TControl* c);
+    // Something outside the window took the user's attention (a click in
+    // another window, the keyboard gone to another program): the capture
+    // holder and the focused control get CM_CANCELMODE, so that open lists
+    // shut.
+    void CancelMode();
+    // A control left this form's tree: nothing here may point into it.
+    void ControlRemoved(TControl* c);
 
     // Shows the window (creating it and its children's windows first).
     void ShowForm();
@@ -75,6 +107,9 @@ public:
     void BeforeDestruction() override;
 
 protected:
+    // A popup's form: no frame, its window a popup; keys and focus stay
+    // with `parent` (which may be null).
+    TForm(TComponent* owner, IFormHost& host, TForm* parent);
     // The client size (not the position), the font and the children.
     void ChangeScale(int m, int d) override;
     void CreateWnd() override;
@@ -96,7 +131,12 @@ private:
     bool FInUpdate = false;
     bool FDestroyRaised = false;
     TWinControl* FActiveControl = nullptr;
-    friend class TApplication;
+    TControl* FCaptureControl = nullptr;
+    TControl* FMouseControl = nullptr;
+    bool FCaptureByButtons = false;
+    bool FPopup = false;
+    TForm* FPopupParent = nullptr;
+    IFormHost* FHost;
 };
 
 }  // namespace panelkit

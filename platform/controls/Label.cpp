@@ -124,6 +124,8 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Ref("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl)
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
+                                     .Publish("ParentShowHint")
+                                     .Publish("ShowHint")
                                      .Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent)
                                      .Default(false)
                                      .Publish("Visible")

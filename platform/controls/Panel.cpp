@@ -107,6 +107,8 @@ const TClassInfo& TPanel::StaticClassInfo() {
                                      .Publish("Font")
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
+                                     .Publish("ParentShowHint")
+                                     .Publish("ShowHint")
                                      .Publish("TabOrder")
                                      .Publish("TabStop")
                                      .Publish("Visible")

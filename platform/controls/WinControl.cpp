@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include <panelkit/controls/Form.h>
+#include <panelkit/controls/FormHost.h>
 #include <panelkit/core/Published.h>
-#include <panelkit/runtime/Application.h>
 
 namespace panelkit {
 
@@ -32,7 +32,7 @@ void TWinControl::RemoveControl(TControl* c) {
     c->FParent = nullptr;
     ++FChildrenSerial;
     ChildLayoutChanged();
-    if (Application) Application->ControlRemoved(c);
+    if (TForm* form = ParentForm()) form->ControlRemoved(c);
     AccessibleNotify(this, TAccChange::Children);
 }
 
@@ -64,10 +64,13 @@ bool TWinControl::CanFocus() const {
     return true;
 }
 
-bool TWinControl::Focused() const { return Application && Application->FocusedControl() == this; }
+bool TWinControl::Focused() const {
+    const TForm* form = ParentForm();
+    return form && form->ActiveControl() == this;
+}
 
 void TWinControl::SetFocus() {
-    if (Application) Application->SetFocusedControl(this);
+    if (TForm* form = ParentForm()) form->SetActiveControl(this);
 }
 
 TAccStates TWinControl::AccessibleStates() const {
@@ -260,7 +263,7 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
     try {
         PaintTo(surface, origin, area);
     } catch (const std::exception& e) {
-        if (Application) Application->HandleException(e);
+        Host().HandleException(e);
     }
     // The children that meet the area, bottom first, windowless before
     // windowed. Taken into a reused buffer so painting does not allocate and
@@ -294,7 +297,7 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
                 if (IntersectRect(cr, r, area)) c->PaintTo(surface, Point(r.Left, r.Top), cr);
             }
         } catch (const std::exception& e) {
-            if (Application) Application->HandleException(e);
+            Host().HandleException(e);
         }
     }
     todo.clear();

@@ -42,6 +42,12 @@ public:
     using Exception::Exception;
 };
 
+// A list index out of range (TStrings).
+class EStringListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Memory ran out; the message says what could not be allocated.
 class EOutOfMemory : public Exception {
 public:

@@ -49,6 +49,12 @@ constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 constexpr uint32_t CM_TEXTCHANGED = CM_BASE + 18;
 constexpr uint32_t CM_PARENTFONTCHANGED = CM_BASE + 9;
 constexpr uint32_t CM_PARENTCOLORCHANGED = CM_BASE + 10;
+// Sent by a form whose window lost the user's attention to the control
+// holding its capture and to its focused control: modes such as an open
+// list end.
+constexpr uint32_t CM_CANCELMODE = CM_BASE + 4;
+constexpr uint32_t CM_SHOWHINTCHANGED = CM_BASE + 11;
+constexpr uint32_t CM_PARENTSHOWHINTCHANGED = CM_BASE + 12;
 
 // Mouse messages carry the client point in LParam, packed as two signed
 // 16-bit halves would lose range, so we keep full 32-bit coordinates.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <panelkit/controls/Form.h>
+#include <panelkit/controls/HintWindow.h>
 #include <panelkit/runtime/Accessible.h>
 #include <panelkit/runtime/Screen.h>
 #include <panelkit/runtime/Timer.h>
@@ -16,6 +17,7 @@ TApplication::TApplication(std::unique_ptr<IBackend> backend)
       FBackend(std::move(backend)),
       FTimers([this] { return FBackend->NowMs(); }, [this](const std::exception& e) { HandleException(e); }) {
     Application = this;
+    SetCurrentFormHost(this);
     Screen->SetCursor(crDefault);
     // The desktop's scheme; a program that wants its own installs it after.
     SetSystemPalette(PaletteFor(FBackend->DesktopColorScheme()));
@@ -33,9 +35,17 @@ TApplication::~TApplication() {
     }
     // Forms and everything else the application owns go while the backend
     // and the global are still there.
+    FHintWindow = nullptr;
+    FHintTimer = nullptr;
     DestroyComponents();
+    // Forms owned elsewhere outlive us without a window.
+    for (TForm* f : std::vector<TForm*>(FForms)) f->HostGone();
+    for (TForm* f : std::vector<TForm*>(FPopups)) f->HostGone();
+    FForms.clear();
+    FPopups.clear();
     FTimers.Clear();
     Screen->SetCursor(crDefault);
+    if (&CurrentFormHost() == this) SetCurrentFormHost(nullptr);
     if (Application == this) Application = nullptr;
 }
 
@@ -112,7 +122,8 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::MouseWheel: WheelEvent(ev); break;
             case BackendEvent::FocusLost:
                 // Drop-down lists and hints shut when the program loses the keyboard.
-                if (const auto filter = InputFilter) filter(ev);
+                HideHint();
+                if (TForm* f = KeyFormOfWindow(ev.Window)) f->CancelMode();
                 break;
             case BackendEvent::CloseRequest:
                 if (TForm* f = FormOfWindow(ev.Window)) f->Close();
@@ -132,9 +143,26 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
 }
 
 TForm* TApplication::FormOfWindow(WindowId w) const {
+    if (w == kNoWindow) return nullptr;
     for (TForm* f : FForms)
-        if (f->Window() == w && w != kNoWindow) return f;
+        if (f->Window() == w) return f;
+    for (TForm* f : FPopups)
+        if (f->Window() == w) return f;
     return nullptr;
+}
+
+TForm* TApplication::KeyFormOfWindow(WindowId w) const {
+    TForm* f = FormOfWindow(w);
+    while (f && f->IsPopup() && f->PopupParent()) f = f->PopupParent();
+    return f;
+}
+
+void TApplication::CancelModesExcept(TForm* target) {
+    TForm* keep = target;
+    while (keep && keep->IsPopup() && keep->PopupParent()) keep = keep->PopupParent();
+    // Indexed: a handler may close forms.
+    for (size_t i = 0; i < FForms.size(); ++i)
+        if (FForms[i] != keep && FForms[i]->CaptureControl()) FForms[i]->CancelMode();
 }
 
 TControl* TApplication::ControlUnderPointer(bool allowDisabled) const {
@@ -156,38 +184,30 @@ static uint8_t ButtonBit(TMouseButton b) {
 
 void TApplication::MouseEvent(const BackendEvent& ev) {
     if (ev.Type == BackendEvent::MouseLeaveWindow) {
-        if (FormOfWindow(ev.Window) == FPointerForm && !FCaptureControl) FPointerForm = nullptr;
+        TForm* f = FormOfWindow(ev.Window);
+        if (f && f == FPointerForm && !f->CaptureControl()) FPointerForm = nullptr;
         return;
     }
     TForm* form = FormOfWindow(ev.Window);
     if (!form) return;
     FPointerForm = form;
     FPointerPos = Point(ev.X, ev.Y);
-    const uint8_t bit = ev.Type == BackendEvent::MouseMove ? 0 : ButtonBit(ev.Button);
-    // A copy, since the hook may remove itself while it runs.
-    if (const auto filter = InputFilter; filter && filter(ev)) {
-        // A press the hook takes owns its release, even if the hook is gone
-        // by then; the button state stays true either way.
-        if (ev.Type == BackendEvent::MouseDown) {
-            FButtons |= bit;
-            FFilteredButtons |= bit;
-        } else if (ev.Type == BackendEvent::MouseUp) {
-            FButtons &= static_cast<uint8_t>(~bit);
-            FFilteredButtons &= static_cast<uint8_t>(~bit);
-        }
-        SyncPointerGrab();
-        return;
-    }
-    if (ev.Type == BackendEvent::MouseUp && (FFilteredButtons & bit)) {
-        FButtons &= static_cast<uint8_t>(~bit);
-        FFilteredButtons &= static_cast<uint8_t>(~bit);
-        SyncPointerGrab();
-        return;
+    if (ev.Type == BackendEvent::MouseDown) {
+        // A click ends a hint, and whatever other windows had open.
+        HideHint();
+        FHintDone = true;
+        CancelModesExcept(form);
     }
 
-    TControl* target = FCaptureControl;
+    TControl* target = form->CaptureControl();
     if (!target) target = ControlUnderPointer(false);
-    if (!target) return;
+    if (!target) {
+        if (ev.Type == BackendEvent::MouseUp) {
+            FButtons &= static_cast<uint8_t>(~ButtonBit(ev.Button));
+            SyncPointerGrab();
+        }
+        return;
+    }
     const TPoint o = target->WindowOrigin();
     const intptr_t lp = PackPoint(WrapSub(ev.X, o.x), WrapSub(ev.Y, o.y));
 
@@ -204,12 +224,12 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             for (TControl* c = target; c; c = c->Parent()) {
                 auto* w = dynamic_cast<TWinControl*>(c);
                 if (w && w->TabStop() && w->CanFocus()) {
-                    SetFocusedControl(w);
+                    w->SetFocus();
                     break;
                 }
             }
             // Windows capture the mouse while a button is held.
-            if (!FCaptureControl) SetCaptureControl(target);
+            if (!form->CaptureControl()) form->SetCaptureControl(target, true);
             SyncPointerGrab();
             const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
             target->Perform(DownMessage(ev.Button), wp, lp);
@@ -219,7 +239,10 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             FButtons &= static_cast<uint8_t>(~ButtonBit(ev.Button));
             const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
             target->Perform(UpMessage(ev.Button), wp, lp);
-            if (FButtons == 0) SetCaptureControl(nullptr);
+            // The capture a press took ends with the buttons; one a control
+            // asked for itself (an open list) lasts until it lets go.
+            if (FButtons == 0 && FormOfWindow(ev.Window) == form && form->CaptureByButtons())
+                form->SetCaptureControl(nullptr);
             SyncPointerGrab();
             break;
         }
@@ -230,10 +253,9 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
 void TApplication::WheelEvent(const BackendEvent& ev) {
     TForm* form = FormOfWindow(ev.Window);
     if (!form) return;
-    if (const auto filter = InputFilter; filter && filter(ev)) return;
     // The control under the pointer, or the one holding the capture, gets
     // the wheel; one that does not want it passes it to its parent.
-    TControl* target = FCaptureControl;
+    TControl* target = form->CaptureControl();
     if (!target) {
         FPointerForm = form;
         FPointerPos = Point(ev.X, ev.Y);
@@ -248,10 +270,11 @@ void TApplication::WheelEvent(const BackendEvent& ev) {
 
 void TApplication::KeyEvent(const BackendEvent& ev) {
     if (ev.Type != BackendEvent::KeyDown) return;
-    TForm* form = FormOfWindow(ev.Window);
+    HideHint();
+    FHintDone = true;
+    TForm* form = KeyFormOfWindow(ev.Window);
     if (!form) form = FMainForm;
     if (!form) return;
-    if (const auto filter = InputFilter; filter && filter(ev)) return;
     if (ev.Key == VK_F4 && (ev.Shift & ssAlt)) {
         form->Close();
         return;
@@ -270,31 +293,105 @@ bool TApplication::PaintForms() {
     bool did = false;
     // Indexed, not a copy (this runs on every pass of the loop): a form that
     // goes away while another paints at worst waits for the next pass.
-    for (size_t i = 0; i < FForms.size(); ++i) {
-        TForm* f = FForms[i];
-        if (f->HasDirty() && f->Visible() && f->Window() != kNoWindow) {
-            f->UpdateWindow();
-            did = true;
+    for (const std::vector<TForm*>* list : {&FForms, &FPopups})
+        for (size_t i = 0; i < list->size(); ++i) {
+            TForm* f = (*list)[i];
+            if (f->HasDirty() && f->Visible() && f->Window() != kNoWindow) {
+                f->UpdateWindow();
+                did = true;
+            }
         }
-    }
     return did;
 }
 
 bool TApplication::MouseIdle() {
+    TForm* form = FPointerForm;
     TControl* target = ControlUnderPointer(true);
-    if (FCaptureControl && target != FCaptureControl) target = nullptr;
-    if (target == FMouseControl) return false;
-    TControl* old = FMouseControl;
-    FMouseControl = target;
+    if (form && form->CaptureControl() && target != form->CaptureControl()) target = nullptr;
+    bool did = false;
     try {
-        if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
-        // The leave handler may have destroyed the new target.
-        if (target && FMouseControl == target) target->Perform(CM_MOUSEENTER, 0, 0);
+        // The form the pointer left forgets its control first, so that
+        // leave comes before enter.
+        if (FHoverForm && FHoverForm != form) {
+            TForm* old = FHoverForm;
+            FHoverForm = nullptr;
+            did = old->SetMouseControl(nullptr);
+        }
+        if (form) {
+            FHoverForm = form;
+            if (form->SetMouseControl(target)) did = true;
+        }
     } catch (const std::exception& e) {
         HandleException(e);
     }
-    CursorChanged();
-    return true;
+    HintIdle(FHoverForm ? FHoverForm->MouseControl() : nullptr);
+    if (did) CursorChanged();
+    return did;
+}
+
+TControl* TApplication::MouseControl() const { return FHoverForm ? FHoverForm->MouseControl() : nullptr; }
+
+// --- Hints ------------------------------------------------------------------
+
+void TApplication::SetShowHint(bool v) {
+    FShowHint = v;
+    if (!v) CancelHint();
+}
+
+void TApplication::HintIdle(TControl* under) {
+    if (under == FHintControl && FHoverForm == FHintForm) return;
+    // The pointer moved on to another control (or none): what was shown
+    // goes, and a new pause starts if the new control has a hint to show.
+    HideHint();
+    FHintForm = FHoverForm;
+    FHintControl = under;
+    FHintDone = false;
+    if (!under || !FShowHint || !under->ShowHint() || under->Hint().empty()) return;
+    if (!FHintTimer) {
+        FHintTimer = new TTimer(this);
+        FHintTimer->SetOnTimer(TNotifyEvent([this](TObject*) {
+            FHintTimer->SetEnabled(false);
+            if (FHintShown)
+                HideHint();
+            else
+                ShowHintNow();
+        }));
+    }
+    FHintTimer->SetEnabled(false);
+    FHintTimer->SetInterval(FHintPause);
+    FHintTimer->SetEnabled(FHintPause > 0);
+    if (FHintPause == 0) ShowHintNow();
+}
+
+void TApplication::ShowHintNow() {
+    // Only for the control the pointer still rests on.
+    if (FHintDone || !FHintForm || !FHintControl || FHintForm->MouseControl() != FHintControl) return;
+    TControl* c = FHintControl;
+    if (!FShowHint || !c->ShowHint() || c->Hint().empty() || !c->Showing()) return;
+    // Not over an open list or in the middle of a drag.
+    if (FHintForm->CaptureControl()) return;
+    const std::string text = GetShortHint(c->Hint());
+    if (text.empty()) return;
+    if (!FHintWindow) FHintWindow = new THintWindow(this, *this);
+    const TPoint pointer = FBackend->CursorPos();
+    FHintWindow->ActivateHint(pointer, text, FBackend->WorkArea());
+    FHintShown = true;
+    FHintDone = true;
+    if (FHintHidePause > 0) {
+        FHintTimer->SetInterval(FHintHidePause);
+        FHintTimer->SetEnabled(true);
+    }
+}
+
+void TApplication::HideHint() {
+    if (FHintTimer) FHintTimer->SetEnabled(false);
+    if (FHintShown && FHintWindow) FHintWindow->ReleaseHint();
+    FHintShown = false;
+}
+
+void TApplication::CancelHint() {
+    HideHint();
+    FHintDone = true;
 }
 
 void TApplication::HandleException(const std::exception& e) {
@@ -315,9 +412,8 @@ std::optional<uint64_t> TApplication::NextTimerDue() const { return FTimers.Next
 
 bool TApplication::FireDueTimers() { return FTimers.FireDue(); }
 
-void TApplication::SetCaptureControl(TControl* c) {
-    if (c == FCaptureControl) return;
-    FCaptureControl = c;
+void TApplication::CaptureChanged(TForm* f) {
+    (void)f;
     SyncPointerGrab();
 }
 
@@ -328,47 +424,44 @@ void TApplication::SyncPointerGrab() {
     // the keyboard) and let go while the pointer is outside leaves SDL's
     // pointer focus on the window at a stale point, so that later clicks
     // land on the corner of the window instead of under the pointer.
-    const bool want = FCaptureControl && FButtons != 0;
+    const bool want = FPointerForm && FPointerForm->CaptureControl() && FButtons != 0;
     if (want == FPointerGrabbed) return;
     FPointerGrabbed = want;
     FBackend->CaptureMouse(want);
 }
 
-TWinControl* TApplication::FocusedControl() const {
-    TForm* f = FMainForm;
-    if (FPointerForm) f = FPointerForm;
-    for (TForm* form : FForms)
-        if (form->ActiveControl()) return form->ActiveControl();
-    return f ? f->ActiveControl() : nullptr;
-}
-
-void TApplication::SetFocusedControl(TWinControl* c) {
-    if (!c) return;
-    if (TForm* f = c->ParentForm()) f->SetActiveControl(c);
-}
-
 void TApplication::FormCreated(TForm* f) {
+    if (f->IsPopup()) {
+        FPopups.push_back(f);
+        return;
+    }
     FForms.push_back(f);
     if (!FMainForm) FMainForm = f;
     AccessibleNotify(nullptr, TAccChange::Children);
 }
 
 void TApplication::FormDestroying(TForm* f) {
+    if (FPointerForm == f) FPointerForm = nullptr;
+    if (FHoverForm == f) FHoverForm = nullptr;
+    if (FHintForm == f) {
+        FHintForm = nullptr;
+        FHintControl = nullptr;
+    }
+    if (f == FHintWindow) {
+        FHintWindow = nullptr;
+        FHintShown = false;
+    }
+    if (f->IsPopup()) {
+        FPopups.erase(std::remove(FPopups.begin(), FPopups.end(), f), FPopups.end());
+        return;
+    }
     FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end());
     if (FMainForm == f) FMainForm = nullptr;
-    if (FPointerForm == f) FPointerForm = nullptr;
     AccessibleNotify(nullptr, TAccChange::Children);
 }
 
-void TApplication::ControlDestroying(TControl* c) {
-    ControlRemoved(c);
-}
-
-void TApplication::ControlRemoved(TControl* c) {
-    if (FCaptureControl == c) SetCaptureControl(nullptr);
-    if (FMouseControl == c) FMouseControl = nullptr;
-    for (TForm* f : FForms)
-        if (f->ActiveControl() == c) f->FActiveControl = nullptr;
+void TApplication::FormClosed(TForm* f) {
+    if (f == FMainForm) Terminate();
 }
 
 void TApplication::CursorChanged() {

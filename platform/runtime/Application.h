@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <panelkit/backend/Backend.h>
+#include <panelkit/controls/FormHost.h>
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Events.h>
 #include <panelkit/runtime/TimerQueue.h>
@@ -19,11 +20,14 @@ class TForm;
 class TTimer;
 class TWinControl;
 class TAccessibilityService;
+class THintWindow;
 
 // The application object and its message loop. One thread runs everything:
 // input and posted work first, then due timer ticks, then painting of dirty
 // areas, then idle work (pointer tracking for enter/leave notifications).
-class TApplication : public TComponent {
+// It routes the backend's events to the forms whose windows they concern,
+// owns the timers, shows hints, and is the host of every form's window.
+class TApplication : public TComponent, public IFormHost {
 public:
     explicit TApplication(std::unique_ptr<IBackend> backend);
     ~TApplication() override;
@@ -56,7 +60,7 @@ public:
 
     // The default exception handler: OnException if assigned, otherwise a
     // message box with the exception's message.
-    void HandleException(const std::exception& e);
+    void HandleException(const std::exception& e) override;
     std::function<void(const std::exception&)> OnException;
 
     // Timers (TTimer registers itself).
@@ -66,26 +70,56 @@ public:
     // Fires every timer that is due now once; true if any fired.
     bool FireDueTimers();
 
-    TControl* CaptureControl() const { return FCaptureControl; }
-    void SetCaptureControl(TControl* c);
-    TWinControl* FocusedControl() const;
-    void SetFocusedControl(TWinControl* c);
-    // The control the pointer is over, as the last idle pass saw it.
-    TControl* MouseControl() const { return FMouseControl; }
+    // The control the pointer is over, in the form it is over.
+    TControl* MouseControl() const;
 
-    // Bookkeeping hooks for the control tree.
-    void FormCreated(TForm* f);
-    void FormDestroying(TForm* f);
-    void ControlDestroying(TControl* c);
-    void ControlRemoved(TControl* c);
-    void CursorChanged();
+    // Hints: the pointer resting HintPause ms on a control whose ShowHint
+    // is on and whose Hint is not empty shows the hint (the part before a
+    // '|') in a popup below the pointer, for HintHidePause ms or until a
+    // click, a key or the pointer leaving the control.
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool v);
+    uint32_t HintPause() const { return FHintPause; }
+    void SetHintPause(uint32_t ms) { FHintPause = ms; }
+    uint32_t HintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(uint32_t ms) { FHintHidePause = ms; }
+    // The window hints show in; null until the first hint.
+    THintWindow* HintWindow() const { return FHintWindow; }
+    void CancelHint();
 
-    // Hook for controls that grab input while open (a dropped-down list):
-    // gets mouse and key events first and returns true when it took them.
-    std::function<bool(const BackendEvent&)> InputFilter;
+    // IFormHost.
+    void FormCreated(TForm* f) override;
+    void FormDestroying(TForm* f) override;
+    void FormClosed(TForm* f) override;
+    WindowId CreateWindow(const WindowParams& params) override { return FBackend->CreateWindow(params); }
+    void DestroyWindow(WindowId w) override { FBackend->DestroyWindow(w); }
+    void ShowWindow(WindowId w, bool visible) override { FBackend->ShowWindow(w, visible); }
+    void SetWindowTitle(WindowId w, const std::string& title) override { FBackend->SetWindowTitle(w, title); }
+    void ResizeWindow(WindowId w, int width, int height) override { FBackend->ResizeWindow(w, width, height); }
+    void MoveWindow(WindowId w, TPoint screen) override { FBackend->MoveWindow(w, screen); }
+    void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override {
+        FBackend->SetWindowSizeLimits(w, minWidth, minHeight, maxWidth, maxHeight);
+    }
+    TPoint WindowPosition(WindowId w) override { return FBackend->WindowPosition(w); }
+    Surface* WindowSurface(WindowId w) override { return &FBackend->WindowSurface(w); }
+    void Present(WindowId w, const TRect* rects, int count) override { FBackend->Present(w, rects, count); }
+    bool PopupsSupported() override { return FBackend->SupportsPopups(); }
+    int ScreenDpi() override { return FBackend->ScreenDpi(); }
+    TRect WorkArea() override { return FBackend->WorkArea(); }
+    uint64_t NowMs() override { return FBackend->NowMs(); }
+    void CursorChanged() override;
+    void CaptureChanged(TForm* f) override;
 
 private:
     TForm* FormOfWindow(WindowId w) const;
+    // The form that gets a window's keys: a popup's keys go to its form.
+    TForm* KeyFormOfWindow(WindowId w) const;
+    // A press in `target`'s window: every other form (but the one a popup
+    // belongs to) ends its modes.
+    void CancelModesExcept(TForm* target);
+    void HintIdle(TControl* under);
+    void ShowHintNow();
+    void HideHint();
     TControl* ControlUnderPointer(bool allowDisabled) const;
     void MouseEvent(const BackendEvent& ev);
     void KeyEvent(const BackendEvent& ev);
@@ -100,15 +134,24 @@ private:
     bool FTerminated = false;
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FForms;
+    std::vector<TForm*> FPopups;
     TTimerQueue FTimers;
     std::vector<std::function<void()>> FPosted;
-    TControl* FCaptureControl = nullptr;
-    TControl* FMouseControl = nullptr;
     TForm* FPointerForm = nullptr;
+    TForm* FHoverForm = nullptr;  // the form whose MouseControl is set
     TPoint FPointerPos;
     uint8_t FButtons = 0;
-    uint8_t FFilteredButtons = 0;  // pressed while InputFilter took the press
     bool FPointerGrabbed = false;  // the backend holds the pointer for us
+    // Hints.
+    bool FShowHint = true;
+    uint32_t FHintPause = 500;
+    uint32_t FHintHidePause = 2500;
+    THintWindow* FHintWindow = nullptr;
+    TTimer* FHintTimer = nullptr;
+    TForm* FHintForm = nullptr;        // where the hinted control lies
+    TControl* FHintControl = nullptr;  // compared with FHintForm's MouseControl, never used after it left
+    bool FHintShown = false;
+    bool FHintDone = false;  // shown or cancelled: not again until the pointer moves on
     TCursor FShownCursor = crDefault;
     bool FCursorSet = false;
     // Assistive technology, once Run found it wanted; null otherwise.

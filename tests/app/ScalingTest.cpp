@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Timer.h>
 
@@ -74,7 +75,7 @@ TEST_F(ScalingTest, RollUpStopsAtTheScaledCaptionBar) {
     App->ProcessMessages();
     Form1->ToolPanel1->Collapse();
     auto* b = static_cast<HeadlessBackend*>(&App->Backend());
-    for (int i = 0; i < 40 && Form1->ToolPanel1->SlideTimer()->Enabled(); ++i) b->Advance(*App, 5);
+    for (int i = 0; i < 40 && Form1->ToolPanel1->SlideTimer()->Enabled(); ++i) AdvanceHeadless(*App, *b, 5);
     EXPECT_EQ(Form1->ToolPanel1->Height(), 33);
 }
 

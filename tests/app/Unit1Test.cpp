@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/runtime/Accessible.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Timer.h>
@@ -131,10 +132,10 @@ TEST_F(DemoForm, HideAndShowRollThePanel) {
     TToolPanel* tp = F->ToolPanel1;
     ClickCentre(F->Button2);  // "Hide"
     EXPECT_EQ(tp->CaptionButton()->Images(), tp->ImagesDown());
-    B->Advance(*App, 100);
+    AdvanceHeadless(*App, *B, 100);
     EXPECT_EQ(tp->Height(), 23);
     ClickCentre(F->Button1);  // "Show"
-    B->Advance(*App, 100);
+    AdvanceHeadless(*App, *B, 100);
     EXPECT_EQ(tp->Height(), 100);
     EXPECT_EQ(tp->CaptionButton()->Images(), tp->ImagesUp());
     EXPECT_EQ(Shown(F->cbST), "TOP");  // the boxes are not touched

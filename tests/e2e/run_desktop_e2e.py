@@ -5,13 +5,15 @@
 
 A click on a combo box after its list was opened from the keyboard (with the
 pointer outside the window) and shut with Escape must open the list again.
-The wheel scrolls an open list.
+The wheel scrolls an open list. The SlideTo list is a window of its own that
+reaches past the bottom edge of the form (the screen has room below it), and
+a click outside it shuts it.
 Exits 77 (skip) when Xvfb or xdotool is not installed.
 """
 import sys
 
 from run_demo_e2e import CB_RES, FACE, at, click, start_demo, wait_for
-from run_window_e2e import display_env, main_for, pixel, screenshot, start_xvfb, stop, xdotool
+from run_window_e2e import check, display_env, main_for, pixel, screenshot, start_xvfb, stop, xdotool
 
 CB_ST = (201, 128, 105, 19)
 # Item "TRUE", the second row of cbRes's list when it opens below the box.
@@ -76,12 +78,44 @@ def wheel_scrolls_list(env, exe):
             proc.wait()
 
 
+WHITE = (255, 255, 255)       # clWindow, the list's background
+FORM_HEIGHT = 224             # the form's client height
+
+
+def popup_list_past_form(env, exe):
+    """cbST's eight rows (106 pixels) open below the box, 147 + 106 > 224."""
+    proc, win = start_demo(exe, env)
+    try:
+        wait_for(env, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
+        shot = screenshot(env)
+        # Right of the text, left of the scroll bar, in the list's last row:
+        # below the form's bottom edge.
+        x = CB_ST[0] + CB_ST[2] - 1 - 16 - 4
+        last_row = (x, CB_ST[1] + CB_ST[3] + 1 + 7 * 13 + 6)
+        outside = (x, FORM_HEIGHT + 12)
+        check(last_row[1] > FORM_HEIGHT + 4 + 4, 'the probe point is not below the form')
+        before = pixel(shot, *at(*outside))
+        check(before != WHITE, 'the screen below the form is already white')
+        click(env, (CB_ST[0] + 30, CB_ST[1] + 9))
+        wait_for(env, lambda s: pixel(s, *at(*last_row)) == WHITE,
+                 'cbST\'s list did not open below the form\'s bottom edge')
+        # A click on the form away from the list shuts it, and the screen
+        # below the form shows what it showed before.
+        click(env, (100, 180))
+        wait_for(env, lambda s: pixel(s, *at(*outside)) == before, 'the list did not shut after a click outside it')
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
 def run(exe):
     xvfb, display = start_xvfb()
     try:
         env = display_env(display)
         lost_click(env, exe)
         wheel_scrolls_list(env, exe)
+        popup_list_past_form(env, exe)
         return 0
     finally:
         stop(None, xvfb)

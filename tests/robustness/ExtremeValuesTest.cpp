@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include "support/DemoLikeForm.h"
 
 using namespace panelkit;
@@ -58,7 +59,7 @@ TEST_P(ExtremeValuesTest, OneMessagePerPaintRequestAndTheFormStaysUsable) {
 
     // No storm: nothing new without a new request.
     App->ProcessMessages();
-    Backend->Advance(*App, 100);
+    AdvanceHeadless(*App, *Backend, 100);
     EXPECT_EQ(Backend->Messages().size(), 1u);
 
     c->Invalidate();
@@ -68,7 +69,7 @@ TEST_P(ExtremeValuesTest, OneMessagePerPaintRequestAndTheFormStaysUsable) {
     // "Hide" still works: the tool panel starts rolling up.
     ClickAt(215 + 37, 156 + 12);
     EXPECT_TRUE(Demo->ToolPanel1->Hiding());
-    Backend->Advance(*App, 200);
+    AdvanceHeadless(*App, *Backend, 200);
     EXPECT_EQ(Demo->ToolPanel1->Height(), 23);
     EXPECT_EQ(Backend->Messages().size(), 2u);
 }

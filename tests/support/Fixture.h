@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Screen.h>
@@ -59,7 +60,7 @@ protected:
         Backend->PressKey(key, shift);
         App->ProcessMessages();
     }
-    void Advance(uint64_t ms) { Backend->Advance(*App, ms); }
+    void Advance(uint64_t ms) { AdvanceHeadless(*App, *Backend, ms); }
 
     // Pixel of the form's client area as 0x00BBGGRR, after painting.
     TColor Pixel(int x, int y) {

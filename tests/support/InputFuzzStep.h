@@ -12,6 +12,7 @@
 
 #include "DemoLikeForm.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Messages.h>
 
@@ -80,7 +81,7 @@ public:
                     break;
                 case 6:
                 case 7:
-                    Backend->Advance(*App, pick(40u));
+                    AdvanceHeadless(*App, *Backend, pick(40u));
                     break;
                 case 8:
                     tp->SetSlideTo(static_cast<TSides>(pick(12u)));  // 9..11 are out of range

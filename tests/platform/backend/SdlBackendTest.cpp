@@ -152,6 +152,37 @@ TEST_F(SdlBackendTest, WindowOpensWithTheRequestedClientArea) {
     }
 }
 
+TEST_F(SdlBackendTest, PopupWindowIsBorderlessOnTopAndOutOfTheTaskBar) {
+    WindowParams p;
+    p.Left = 50;
+    p.Top = 60;
+    p.ClientWidth = 100;
+    p.ClientHeight = 40;
+    p.Resizable = true;
+    p.Popup = true;
+    const WindowId id = Backend->CreateWindow(p);
+    SDL_Window* w = Backend->NativeWindow(id);
+    ASSERT_NE(w, nullptr);
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(flags & SDL_WINDOW_POPUP_MENU);
+    EXPECT_TRUE(flags & SDL_WINDOW_SKIP_TASKBAR);
+    EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
+    Backend->MoveWindow(id, Point(70, 90));
+    EXPECT_EQ(Backend->WindowPosition(id), Point(70, 90));
+    // The virtual drivers have no popups to offer, unless told otherwise.
+    EnvOverride popups("PANELKIT_POPUPS");
+    popups.Unset();
+    EXPECT_FALSE(Backend->SupportsPopups());
+    popups.Set("1");
+    EXPECT_TRUE(Backend->SupportsPopups());
+    popups.Set("0");
+    EXPECT_FALSE(Backend->SupportsPopups());
+    const TRect work = Backend->WorkArea();
+    EXPECT_GT(work.Width(), 0);
+    EXPECT_GT(work.Height(), 0);
+}
+
 TEST_F(SdlBackendTest, PresentCopiesOnlyTheGivenRectangles) {
     const WindowId id = NewWindow(120, 80);
     SDL_Window* w = Backend->NativeWindow(id);

@@ -1,9 +1,11 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Panel.h>
+#include <panelkit/controls/PopupWindow.h>
 #include "support/Fixture.h"
 
 using namespace panelkit;
@@ -40,6 +42,17 @@ protected:
     TPoint Row(int row) const {
         const TRect r = Combo->DropDownRect();
         return Point(r.Left + 20, r.Top + 1 + row * 13 + 6);
+    }
+
+    // Pixel at a point of the form's client coordinates, read from the open
+    // list's popup window where it lies there, else from the form.
+    TColor ListPixel(TComboBox* c, int x, int y) {
+        App->ProcessMessages();
+        if (TPopupWindow* w = c->DropDownWindow(); w && w->Visible()) {
+            const TRect r = c->DropDownRect();
+            return Backend->PixelAt(w->Window(), x - r.Left, y - r.Top);
+        }
+        return Pixel(x, y);
     }
 
     TComboBox* Combo = nullptr;
@@ -90,7 +103,8 @@ TEST_F(ComboBoxTest, ClickOpensTheListBelowTheBox) {
     EXPECT_EQ(Combo->DropDownRect(), Bounds(40, 30 + 19, 105, 2 * 13 + 2));
 }
 
-TEST_F(ComboBoxTest, OpensUpwardWhenThereIsNoRoomBelow) {
+TEST_F(ComboBoxTest, InFormListOpensUpwardWhenTheFormHasNoRoomBelow) {
+    Backend->SetSupportsPopups(false);
     auto* low = Make(40, 300 - 19 - 10, kSides);
     ShowForm();
     ClickBox(low);
@@ -130,14 +144,14 @@ TEST_F(ComboBoxTest, HoverHighlightsOneRowOfThirteenPixels) {
     // Right of the text, left of the scroll bar.
     const int x = r.Right - 1 - 16 - 3;
     const TColor hi = ColorToRGB(clHighlight), win = ColorToRGB(clWindow);
-    EXPECT_EQ(Pixel(x, r.Top + 1 + 2 * 13 - 1), win);
-    EXPECT_EQ(Pixel(x, r.Top + 1 + 2 * 13), hi);
-    EXPECT_EQ(Pixel(x, r.Top + 1 + 3 * 13 - 1), hi);
-    EXPECT_EQ(Pixel(x, r.Top + 1 + 3 * 13), win);
-    EXPECT_EQ(Pixel(r.Left, r.Top), ColorToRGB(clWindowText));  // the list's border
+    EXPECT_EQ(ListPixel(sides, x, r.Top + 1 + 2 * 13 - 1), win);
+    EXPECT_EQ(ListPixel(sides, x, r.Top + 1 + 2 * 13), hi);
+    EXPECT_EQ(ListPixel(sides, x, r.Top + 1 + 3 * 13 - 1), hi);
+    EXPECT_EQ(ListPixel(sides, x, r.Top + 1 + 3 * 13), win);
+    EXPECT_EQ(ListPixel(sides, r.Left, r.Top), ColorToRGB(clWindowText));  // the list's border
     MoveTo(r.Left + 20, r.Top + 1 + 5 * 13 + 5);
     EXPECT_EQ(sides->HotIndex(), 5);
-    EXPECT_EQ(Pixel(x, r.Top + 1 + 2 * 13 + 6), win);
+    EXPECT_EQ(ListPixel(sides, x, r.Top + 1 + 2 * 13 + 6), win);
 }
 
 TEST_F(ComboBoxTest, ChoosingTheSelectedItemRaisesNoChange) {
@@ -305,7 +319,8 @@ TEST_F(ComboBoxTest, ThumbDragScrolls) {
     EXPECT_EQ(sides->ItemIndex(), -1);
 }
 
-TEST_F(ComboBoxTest, ListCoversLaterControlsAndTheyShowAgainWhenItCloses) {
+TEST_F(ComboBoxTest, InFormListCoversLaterControlsAndTheyShowAgainWhenItCloses) {
+    Backend->SetSupportsPopups(false);
     auto* panel = new TPanel(Form);
     panel->SetParent(Form);
     panel->SetBevelOuter(bvNone);
@@ -364,7 +379,7 @@ TEST_F(ComboBoxTest, ChangeHandlerMayFreeTheBox) {
     const TPoint p = Row(1);
     Click(p.x, p.y);
     EXPECT_EQ(Combo, nullptr);
-    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
 }
 
 TEST_F(ComboBoxTest, FreeingTheBoxWhileOpenReleasesTheInput) {
@@ -378,7 +393,7 @@ TEST_F(ComboBoxTest, FreeingTheBoxWhileOpenReleasesTheInput) {
     ASSERT_TRUE(Combo->DroppedDown());
     delete Combo;
     Combo = nullptr;
-    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
     Click(210, 210);
     EXPECT_EQ(clicks, 1);
 }
@@ -392,7 +407,7 @@ TEST_F(ComboBoxTest, OnlyOneListIsOpenAtATime) {
     EXPECT_TRUE(second->DroppedDown());
     second->SetEnabled(false);
     EXPECT_FALSE(second->DroppedDown());
-    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
 }
 
 TEST_F(ComboBoxTest, FormFreedWhileTheListIsOpen) {
@@ -401,7 +416,13 @@ TEST_F(ComboBoxTest, FormFreedWhileTheListIsOpen) {
     ASSERT_TRUE(Combo->DroppedDown());
     delete Form;
     Form = nullptr;
-    EXPECT_FALSE(static_cast<bool>(App->InputFilter));
+    // Nothing holds the pointer for a form that is gone, and input finds nothing.
+    EXPECT_FALSE(Backend->Captured());
+    Backend->PressKey(VK_ESCAPE);
+    Backend->PressMouse();
+    Backend->ReleaseMouse();
+    App->ProcessMessages();
+    EXPECT_TRUE(App->Forms().empty());
 }
 
 }  // namespace
@@ -454,4 +475,188 @@ TEST_F(ComboBoxTest, TypeAheadFindsUtf8ItemsIgnoringCase) {
     EXPECT_EQ(box->ItemIndex(), 4);
     Key(VK_RETURN);
     EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+namespace {
+
+// A box whose bottom edge is 10 pixels above the form's: its list of nine
+// items in eight rows (106 pixels) cannot fit below it inside the form.
+class PopupListTest : public ComboBoxTest {
+protected:
+    void SetUp() override {
+        ComboBoxTest::SetUp();
+        Low = Make(40, 300 - 19 - 10, kSides);
+    }
+    // The open list's window, as the backend holds it.
+    const HeadlessBackend::Window* ListWindow() const {
+        const TPopupWindow* w = Low->DropDownWindow();
+        return w ? Backend->FindWindow(w->Window()) : nullptr;
+    }
+    TComboBox* Low = nullptr;
+};
+
+TEST_F(PopupListTest, PlacedByTheScreenEdgesNotTheForms) {
+    // The box's client area lies at screen (140, 321) to (245, 340).
+    struct Case {
+        const char* Name;
+        TRect WorkArea;
+        TRect Expected;  // the list's window on the screen
+    } const cases[] = {
+        {"room below the box, past the form's bottom edge", Rect(0, 0, 1920, 1080), Bounds(140, 340, 105, 106)},
+        {"no room below: above", Rect(0, 0, 1920, 400), Bounds(140, 321 - 106, 105, 106)},
+        {"right edge: moved left", Rect(0, 0, 200, 1080), Bounds(200 - 105, 340, 105, 106)},
+        {"left edge: moved right", Rect(150, 0, 1920, 1080), Bounds(150, 340, 105, 106)},
+        {"room on neither side: the roomier, shortened to whole rows", Rect(0, 250, 1920, 400),
+         Bounds(140, 321 - (5 * 13 + 2), 105, 5 * 13 + 2)},
+    };
+    ShowForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Backend->SetWorkArea(c.WorkArea);
+        ClickBox(Low);
+        ASSERT_TRUE(Low->DroppedDown());
+        const HeadlessBackend::Window* w = ListWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->Visible);
+        EXPECT_TRUE(w->Params.Popup);
+        EXPECT_EQ(Bounds(w->Params.Left, w->Params.Top, w->Params.ClientWidth, w->Params.ClientHeight), c.Expected);
+        // In the form's coordinates, as the accessibility tree reads it.
+        TRect inForm = c.Expected;
+        OffsetRect(inForm, -100, -50);
+        EXPECT_EQ(Low->DropDownRect(), inForm);
+        Key(VK_ESCAPE);
+        EXPECT_FALSE(Low->DroppedDown());
+        EXPECT_FALSE(ListWindow()->Visible);
+    }
+}
+
+TEST_F(PopupListTest, RowsPastTheFormsEdgeHighlightScrollAndChoose) {
+    std::vector<int> changes;
+    Low->OnChange = TNotifyEvent([&](TObject*) { changes.push_back(Low->ItemIndex()); });
+    ShowForm();
+    ClickBox(Low);
+    const TRect r = Low->DropDownRect();
+    ASSERT_GT(r.Bottom, Form->ClientHeight());
+    // Row 6 lies wholly below the form's client area.
+    const int y6 = r.Top + 1 + 6 * 13;
+    ASSERT_GE(y6, Form->ClientHeight());
+    MoveTo(r.Left + 20, y6 + 6);
+    EXPECT_EQ(Low->HotIndex(), 6);
+    const int x = r.Right - 1 - 16 - 3;
+    EXPECT_EQ(ListPixel(Low, x, y6), ColorToRGB(clHighlight));
+    EXPECT_EQ(ListPixel(Low, x, y6 - 1), ColorToRGB(clWindow));
+    // A notch towards the user scrolls the nine items by their one spare row.
+    Backend->TurnWheel(-WHEEL_DELTA);
+    App->ProcessMessages();
+    EXPECT_EQ(Low->TopIndex(), 1);
+    EXPECT_TRUE(Low->DroppedDown());
+    Click(r.Left + 20, y6 + 6);
+    EXPECT_FALSE(Low->DroppedDown());
+    EXPECT_EQ(changes, std::vector<int>{7});
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
+    EXPECT_TRUE(Low->Focused());
+}
+
+TEST_F(PopupListTest, ShutsWhenTheUserTurnsElsewhere) {
+    auto* other = new TForm(App.get());
+    other->SetBounds(600, 100, 200, 150);
+    other->ShowForm();
+    ShowForm();
+    struct Case {
+        const char* Name;
+        std::function<void()> Act;
+    } const cases[] = {
+        {"Escape", [&] { Key(VK_ESCAPE); }},
+        {"a click on the form outside the list", [&] { Click(300, 20); }},
+        {"a click in another window of the program",
+         [&] {
+             Backend->MoveMouse(other->ScreenOrigin().x + 20, other->ScreenOrigin().y + 20);
+             Backend->PressMouse();
+             Backend->ReleaseMouse();
+             App->ProcessMessages();
+         }},
+        {"the keyboard gone to another program", [&] {
+             Backend->LoseFocus(Form->Window());
+             App->ProcessMessages();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClickBox(Low);
+        ASSERT_TRUE(Low->DroppedDown());
+        c.Act();
+        EXPECT_FALSE(Low->DroppedDown());
+        EXPECT_EQ(Low->ItemIndex(), -1);
+        EXPECT_FALSE(Backend->FindWindow(Low->DropDownWindow()->Window())->Visible);
+    }
+}
+
+// The same input reaches the list whether it is a popup or lies inside the
+// form.
+class ListPlaceTest : public ComboBoxTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ListPlaceTest, MouseWheelAndKeysWork) {
+    Backend->SetSupportsPopups(GetParam());
+    auto* sides = Make(200, 20, kSides);
+    std::vector<int> changes;
+    sides->OnChange = TNotifyEvent([&](TObject*) { changes.push_back(sides->ItemIndex()); });
+    ShowForm();
+    ClickBox(sides);
+    ASSERT_TRUE(sides->DroppedDown());
+    EXPECT_EQ(sides->DropDownWindow() != nullptr, GetParam());
+    const TRect r = sides->DropDownRect();
+    MoveTo(r.Left + 20, r.Top + 1 + 3 * 13 + 6);
+    EXPECT_EQ(sides->HotIndex(), 3);
+    Backend->TurnWheel(-WHEEL_DELTA);
+    App->ProcessMessages();
+    EXPECT_EQ(sides->TopIndex(), 1);
+    Key(VK_DOWN);
+    EXPECT_EQ(sides->HotIndex(), 4);
+    Key(VK_RETURN);
+    EXPECT_FALSE(sides->DroppedDown());
+    EXPECT_EQ(changes, std::vector<int>{4});
+    Key(VK_DOWN, ssAlt);
+    EXPECT_TRUE(sides->DroppedDown());
+    Key(VK_UP, ssAlt);
+    EXPECT_FALSE(sides->DroppedDown());
+    ClickBox(sides);
+    Click(r.Left + 20, r.Top + 1 + 0 * 13 + 6);
+    // Reopened on item 4, the list shows its first rows again.
+    EXPECT_EQ(changes, (std::vector<int>{4, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(PopupOrInForm, ListPlaceTest, ::testing::Bool());
+
+}  // namespace
+
+TEST_F(ComboBoxTest, ABoxMovedToAnotherFormOpensOverThatForm) {
+    auto* other = new TForm(App.get());
+    other->SetBounds(600, 100, 300, 200);
+    other->ShowForm();
+    ShowForm();
+    ClickBox(Combo);
+    ASSERT_NE(Combo->DropDownWindow(), nullptr);
+    EXPECT_EQ(Combo->DropDownWindow()->PopupParent(), Form);
+    // Moving shuts the list.
+    Combo->SetParent(other);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_FALSE(Backend->FindWindow(Combo->DropDownWindow()->Window())->Visible);
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
+    Combo->SetDroppedDown(true);
+    ASSERT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->DropDownWindow()->PopupParent(), other);
+    // The list lies under the box on the screen, wherever its form is.
+    const TPoint box = Combo->ClientToScreen(Point(0, Combo->Height()));
+    const HeadlessBackend::Window* w = Backend->FindWindow(Combo->DropDownWindow()->Window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Point(w->Params.Left, w->Params.Top), box);
+    // Keys reach it through its new form.
+    Form->Hide();
+    EXPECT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->HotIndex(), -1);
+    Combo->SetFocus();
+    Key(VK_DOWN);
+    EXPECT_EQ(Combo->HotIndex(), 0);
+    Key(VK_RETURN);
+    EXPECT_EQ(Combo->ItemIndex(), 0);
 }

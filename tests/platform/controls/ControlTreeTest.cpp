@@ -291,9 +291,9 @@ TEST_F(ControlTree, DestroyingTheCaptureControlMidDragIsSafe) {
     ShowForm();
     MoveTo(10, 10);
     Press();
-    EXPECT_EQ(App->CaptureControl(), p);
+    EXPECT_EQ(Form->CaptureControl(), p);
     delete p;
-    EXPECT_EQ(App->CaptureControl(), nullptr);
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
     MoveTo(30, 30);
     Release();
     EXPECT_EQ(Form->ControlCount(), 0);
