@@ -56,6 +56,9 @@ public:
 
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
+    // The scale a compositor applies to high-resolution windows, 0 when
+    // there is no real display to ask.
+    double ProbePixelRatio();
     TPoint MaxClientSize() override;
 
     // The most pixels a window surface may take; a larger one is refused
