@@ -42,6 +42,7 @@ Surface* TForm::WindowSurface() const {
 
 void TForm::CreateWnd() {
     if (FWindow == kNoWindow && Application) {
+        ScaleToScreen();
         WindowParams p;
         p.Title = Caption();
         p.Left = Left() + kFrameWidth;
@@ -193,8 +194,10 @@ void TForm::InvalidateWindowRect(const TRect& r) {
 
 void TForm::ChangeScale(int m, int d) {
     const TRect client = ClientRect();
+    Constraints()->ChangeScale(m, d, 2 * kFrameWidth, kCaptionHeight + kFrameWidth);
     SetClientWidth(MulDiv(client.Width(), m, d));
     SetClientHeight(MulDiv(client.Height(), m, d));
+    ConstraintsChanged();
     // Children that follow the form's font take the scaled one from here.
     Font()->SetHeight(MulDiv(Font()->Height(), m, d));
     ScaleChildren(m, d);
@@ -202,13 +205,22 @@ void TForm::ChangeScale(int m, int d) {
 
 void TForm::Loaded() {
     TCustomControl::Loaded();
-    const int screen = Application ? Application->Backend().ScreenDpi() : FPixelsPerInch;
+    ScaleToScreen();
+}
+
+void TForm::ScaleToScreen() {
+    if (!FScaled || !Application) return;
+    const int screen = Application->Backend().ScreenDpi();
     // A resolution outside what displays have would scale every size by
     // absurd factors (one pixel per inch makes a button a hundred times larger).
     auto sane = [](int v) { return v >= kMinPixelsPerInch && v <= kMaxPixelsPerInch; };
     if (!sane(screen) || !sane(FPixelsPerInch) || screen == FPixelsPerInch) return;
-    ScaleBy(screen, FPixelsPerInch);
+    // Set first, so that the chrome the scaling lays out is already the
+    // screen's. Once scaled, the form is at the screen's resolution, and
+    // creating its window later leaves it as it is.
+    const int designed = FPixelsPerInch;
     FPixelsPerInch = screen;
+    ScaleBy(screen, designed);
 }
 
 void TForm::BeforeDestruction() {
@@ -242,11 +254,13 @@ const TClassInfo& TForm::StaticClassInfo() {
     static const TClassInfo info(TPublished<TForm>("TForm", &TCustomControl::StaticClassInfo())
                                      .Publish("Caption")
                                      .Publish("Color").AlwaysStored()
+                                     .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font").AlwaysStored()
                                      .Publish("Visible").Default(false)
                                      .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
                                      .Range(kMinPixelsPerInch, kMaxPixelsPerInch)
+                                     .Boolean("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true)
                                      .Int("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight)
                                      .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
                                      .Publish("OnClick")
