@@ -4,6 +4,7 @@
 
 #include <panelkit/core/Checked.h>
 #include <panelkit/core/Published.h>
+#include <panelkit/graphics/Chrome.h>
 
 namespace panelkit {
 
@@ -75,10 +76,12 @@ void TImButton::CalcLayout() {
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(*Font());
     const TImageList* list = Images();
-    const int32_t iw = list ? list->Width() : 0;
-    const int32_t ih = list ? list->Height() : 0;
-    const int32_t b = BorderWidth();
-    const int32_t o = FOffset;
+    // The glyph, its frame and the pressed shift grow with the form.
+    const int32_t k = ChromeScale();
+    const int32_t iw = list ? Checked::Mul(list->Width(), k) : 0;
+    const int32_t ih = list ? Checked::Mul(list->Height(), k) : 0;
+    const int32_t b = Checked::Mul(BorderWidth(), k);
+    const int32_t o = Checked::Mul(FOffset, k);
     // The glyph rests B pixels from the left or top edge but 2B + O pixels
     // from the right or bottom edge, leaving room for the pressed shift.
     switch (FLayout) {
@@ -126,18 +129,21 @@ void TImButton::DrawCaption(TRect r) {
     const TColor c0 = restore.color;
     canvas->Font()->Assign(*Font());
 
-    // The flag values do not follow the order of TAlignment.
-    unsigned flags = FAlignment == taRightJustify ? DT_RIGHT : FAlignment == taCenter ? DT_CENTER : DT_LEFT;
+    unsigned flags = AlignmentFlags(FAlignment);
     if (FWordWrap) flags |= DT_WORDBREAK;
 
+    // Offsets are in units of the chrome's line width.
+    const int32_t k = ChromeScale();
     auto pass = [&](TColor color, int32_t dx, int32_t dy) {
+        dx = Checked::Mul(dx, k);
+        dy = Checked::Mul(dy, k);
         const TRect at = Rect(Checked::Add(r.Left, dx), Checked::Add(r.Top, dy), Checked::Add(r.Right, dx),
                               Checked::Add(r.Bottom, dy));
         DrawCaptionPass(at, color, flags);
     };
     if (!Enabled()) {
-        pass(FColorDisSh, 1, 1);
-        pass(FColorDis, 0, 0);
+        Emboss(r, 1, FColorDisSh, FColorDis,
+               [&](const TRect& at, TColor color) { pass(color, at.Left - r.Left, at.Top - r.Top); });
         return;
     }
     const int32_t o = FOffset;

@@ -2,6 +2,7 @@
 
 #include <panelkit/core/Checked.h>
 #include <panelkit/core/Published.h>
+#include <panelkit/graphics/Chrome.h>
 #include <panelkit/runtime/Screen.h>
 
 namespace panelkit {
@@ -44,36 +45,44 @@ void TImages::Notification(TComponent* c, TOperation op) {
 }
 
 TPoint TImages::CenterImage() const {
-    return Point(Checked::Sub(Width(), FImages->Width()) / 2, Checked::Sub(Height(), FImages->Height()) / 2);
+    const int32_t k = ChromeScale();
+    return Point(Checked::Sub(Width(), Checked::Mul(FImages->Width(), k)) / 2,
+                 Checked::Sub(Height(), Checked::Mul(FImages->Height(), k)) / 2);
 }
 
 void TImages::DrawImage(TPoint origin) {
     if (!FImages || FImages->Count() <= 0) return;
-    const int32_t b = FBorderWidth;
+    // Pictures grow with the form in whole steps, as the chrome does.
+    const int32_t k = ChromeScale();
+    const int32_t b = Checked::Mul(FBorderWidth, k);
     const int32_t doubled = Checked::Mul(2, b);
-    TRect box = Rect(origin.x, origin.y, Checked::Add(Checked::Add(origin.x, FImages->Width()), doubled),
-                     Checked::Add(Checked::Add(origin.y, FImages->Height()), doubled));
+    TRect box = Rect(origin.x, origin.y,
+                     Checked::Add(Checked::Add(origin.x, Checked::Mul(FImages->Width(), k)), doubled),
+                     Checked::Add(Checked::Add(origin.y, Checked::Mul(FImages->Height(), k)), doubled));
     const int count = FImages->Count();
     TCanvas* canvas = Canvas();
 
     if (!Enabled()) {
-        FImages->Draw(canvas, origin.x, origin.y, count >= 3 ? 2 : 0, true);
+        FImages->Draw(canvas, origin.x, origin.y, count >= 3 ? 2 : 0, true, k);
         return;
     }
+    TColor topLeft, bottomRight;
     switch (FState) {
         case imHighLight:
             box = Rect(Checked::Sub(box.Left, b), Checked::Sub(box.Top, b), Checked::Sub(box.Right, b),
                        Checked::Sub(box.Bottom, b));
-            Frame3D(canvas, box, clBtnHighlight, clBtnShadow, b);
-            FImages->Draw(canvas, box.Left, box.Top, count >= 2 ? 1 : 0, true);
+            BevelColors(bvRaised, topLeft, bottomRight);
+            Frame3D(canvas, box, topLeft, bottomRight, b);
+            FImages->Draw(canvas, box.Left, box.Top, count >= 2 ? 1 : 0, true, k);
             break;
         case imClick:
             box = Rect(Checked::Add(box.Left, b), Checked::Add(box.Top, b), Checked::Add(box.Right, b),
                        Checked::Add(box.Bottom, b));
-            Frame3D(canvas, box, clBtnShadow, clBtnHighlight, b);
-            FImages->Draw(canvas, box.Left, box.Top, count >= 4 ? 3 : 0, true);
+            BevelColors(bvLowered, topLeft, bottomRight);
+            Frame3D(canvas, box, topLeft, bottomRight, b);
+            FImages->Draw(canvas, box.Left, box.Top, count >= 4 ? 3 : 0, true, k);
             break;
-        default: FImages->Draw(canvas, origin.x, origin.y, 0, true); break;
+        default: FImages->Draw(canvas, origin.x, origin.y, 0, true, k); break;
     }
 }
 
@@ -92,8 +101,9 @@ void TImages::Paint() {
 void TImages::AdjustSize() {
     TGraphicControl::AdjustSize();
     if (FImages) {
-        SetHeight(FImages->Height());
-        SetWidth(FImages->Width());
+        const int32_t k = ChromeScale();
+        SetHeight(Checked::Mul(FImages->Height(), k));
+        SetWidth(Checked::Mul(FImages->Width(), k));
     }
 }
 

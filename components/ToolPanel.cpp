@@ -2,6 +2,7 @@
 
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/Chrome.h>
 #include <panelkit/graphics/ImageList.h>
 #include <panelkit/graphics/Resources.h>
 #include <panelkit/runtime/Timer.h>
@@ -14,11 +15,6 @@ void glyphs();
 }  // namespace embedded
 
 namespace {
-
-void BevelColors(TBevelCut kind, TColor& first, TColor& second) {
-    first = kind == bvLowered ? clBtnShadow : clBtnHighlight;
-    second = kind == bvLowered ? clBtnHighlight : clBtnShadow;
-}
 
 constexpr int kGlyphSize = 14;
 
@@ -181,26 +177,32 @@ void TToolPanel::Notification(TComponent* c, TOperation op) {
 void TToolPanel::WMSize(TMessage& msg) {
     TSPanel::WMSize(msg);
     if (!FCaptionButton) return;
-    FCaptionButton->SetHeight(WrapAdd(FCapHeight, -1));
-    FCaptionButton->SetWidth(WrapAdd(Width(), -2));
+    // The caption bar lies inside a border one line of chrome wide.
+    const int s = ChromeScale();
+    FCaptionButton->SetLeft(s);
+    FCaptionButton->SetTop(s);
+    FCaptionButton->SetHeight(WrapAdd(FCapHeight, -s));
+    FCaptionButton->SetWidth(WrapAdd(Width(), -2 * s));
 }
 
 void TToolPanel::Paint() {
     TCanvas* c = Canvas();
     TRect r = Rect(0, 0, Width(), Height());
+    const int s = ChromeScale();
+    const int bevel = ScaledChrome(BevelWidth(), s), border = ScaledChrome(BorderWidth(), s);
     TColor first, second;
     if (BevelOuter() != bvNone) {
         BevelColors(BevelOuter(), first, second);
-        Frame3D(c, r, first, second, BevelWidth());
+        Frame3D(c, r, first, second, bevel);
     }
     c->Brush()->SetColor(FColor_Border);
     c->FillRect(r);
     r.Top = WrapAdd(r.Top, FCapHeight);
-    InflateRect(r, -BorderWidth(), -BorderWidth());
+    InflateRect(r, -border, -border);
     if (WrapAdd(r.Top, 3) < r.Bottom) {
         if (BevelInner() != bvNone) {
             BevelColors(BevelInner(), first, second);
-            Frame3D(c, r, first, second, BevelWidth());
+            Frame3D(c, r, first, second, bevel);
         }
         c->Brush()->SetColor(Color());
         c->FillRect(r);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <panelkit/backend/DesktopScale.h>
 #include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Messages.h>
@@ -660,14 +661,43 @@ void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
 
 int SdlBackend::ScreenDpi() {
     // The resolution the desktop asks programs to draw at (the user's
-    // scaling setting), not the monitor's physical one: on X11 the Xft.dpi
-    // resource, elsewhere and by default 96.
+    // scaling setting), not the monitor's physical one, which is all that
+    // SDL_GetDisplayDPI reports: PANELKIT_SCALE, else on X11 the Xft.dpi
+    // resource, elsewhere the compositor's scale, GDK_SCALE or
+    // QT_SCALE_FACTOR (DesktopScale.h); by default 96.
     if (FDpi == 0) {
-        const bool x11 = DriverName() == "x11";
-        const int dpi = x11 ? SdlX11LogicalDpi(FX11Display) : 0;
-        FDpi = dpi > 0 ? dpi : 96;
+        TDesktopScaleSources s;
+        s.Override = std::getenv("PANELKIT_SCALE");
+        s.X11 = DriverName() == "x11";
+        if (s.X11)
+            s.XftDpi = SdlX11LogicalDpi(FX11Display);
+        else
+            s.PixelRatio = ProbePixelRatio();
+        s.GdkScale = std::getenv("GDK_SCALE");
+        s.QtScaleFactor = std::getenv("QT_SCALE_FACTOR");
+        std::string warning;
+        FDpi = DesktopDpi(s, &warning);
+        if (!warning.empty()) std::cerr << warning << std::endl;
     }
     return FDpi;
+}
+
+double SdlBackend::ProbePixelRatio() {
+    if (!FRealDisplay) return 0;
+    // A window nobody sees, allowed the output's full resolution: its pixels
+    // per window unit are the scale the compositor applies (on Wayland, the
+    // output's scale), known before any of our windows exists.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!probe) return 0;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(probe, &w, &h);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(probe, &pw, &ph);
+#else
+    SDL_GL_GetDrawableSize(probe, &pw, &ph);
+#endif
+    SDL_DestroyWindow(probe);
+    return w > 0 ? static_cast<double>(pw) / w : 0;
 }
 
 TColorScheme SdlBackend::DesktopColorScheme() {

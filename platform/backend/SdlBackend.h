@@ -61,6 +61,9 @@ public:
 
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
+    // The scale a compositor applies to high-resolution windows, 0 when
+    // there is no real display to ask.
+    double ProbePixelRatio();
     TPoint MaxClientSize() override;
     TRect WorkArea() override;
 

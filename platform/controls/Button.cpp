@@ -3,26 +3,6 @@
 
 namespace panelkit {
 
-void DrawFocusRect(TCanvas* canvas, const TRect& r) {
-    if (r.IsEmpty()) return;
-    auto invert = [canvas](int x, int y) {
-        const TColor c = canvas->Pixels(x, y);
-        if (c != clNone) canvas->SetPixels(x, y, c ^ 0x00FFFFFF);
-    };
-    // Walk the outline once, so corners are not inverted twice.
-    int step = 0;
-    for (int x = r.Left; x < r.Right; ++x, ++step)
-        if (step % 2 == 0) invert(x, r.Top);
-    for (int y = r.Top + 1; y < r.Bottom; ++y, ++step)
-        if (step % 2 == 0) invert(r.Right - 1, y);
-    if (r.Bottom - 1 > r.Top)
-        for (int x = r.Right - 2; x >= r.Left; --x, ++step)
-            if (step % 2 == 0) invert(x, r.Bottom - 1);
-    if (r.Right - 1 > r.Left)
-        for (int y = r.Bottom - 2; y > r.Top; --y, ++step)
-            if (step % 2 == 0) invert(r.Left, y);
-}
-
 TButton::TButton(TComponent* owner) : TCustomControl(owner) {
     // Clicks come from our own press tracking, which also serves the keyboard.
     SetControlStyle(static_cast<TControlStyle>((ControlStyle() | csCaptureMouse | csSetCaption) & ~csClickEvents));
@@ -93,13 +73,14 @@ void TButton::WMKillFocus(TMessage& msg) {
 void TButton::Paint() {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
+    const int s = ChromeScale();
     const bool focused = Focused() && Enabled();
-    if (focused) Frame3D(c, r, cl3DDkShadow, cl3DDkShadow, 1);
+    if (focused) Frame3D(c, r, cl3DDkShadow, cl3DDkShadow, s);
     if (Down()) {
-        Frame3D(c, r, clBtnShadow, clBtnShadow, 1);
+        Frame3D(c, r, clBtnShadow, clBtnShadow, s);
     } else {
-        Frame3D(c, r, clBtnHighlight, cl3DDkShadow, 1);
-        Frame3D(c, r, cl3DLight, clBtnShadow, 1);
+        Frame3D(c, r, clBtnHighlight, cl3DDkShadow, s);
+        Frame3D(c, r, cl3DLight, clBtnShadow, s);
     }
     c->Brush()->SetColor(Color());
     c->FillRect(r);
@@ -108,21 +89,15 @@ void TButton::Paint() {
     c->Brush()->SetStyle(bsClear);
     const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     TRect text = ClientRect();
-    if (Down()) OffsetRect(text, 1, 1);
-    if (Enabled()) {
+    if (Down()) OffsetRect(text, s, s);
+    if (Enabled())
         DrawTextA(c->Handle(), Caption().c_str(), -1, &text, flags);
-    } else {
-        TRect shade = text;
-        OffsetRect(shade, 1, 1);
-        c->Font()->SetColor(clBtnHighlight);
-        DrawTextA(c->Handle(), Caption().c_str(), -1, &shade, flags);
-        c->Font()->SetColor(clBtnShadow);
-        DrawTextA(c->Handle(), Caption().c_str(), -1, &text, flags);
-    }
+    else
+        DrawEmbossedText(c, Caption(), text, flags, s);
     if (focused) {
         TRect f = ClientRect();
-        InflateRect(f, -4, -4);
-        DrawFocusRect(c, f);
+        InflateRect(f, -4 * s, -4 * s);
+        DrawFocusRect(c, f, s);
     }
 }
 
@@ -130,6 +105,7 @@ const TClassInfo& TButton::StaticClassInfo() {
     static const TClassInfo info(TPublished<TButton>("TButton", &TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
                                      .Publish("Caption")
+                                     .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Publish("ParentFont")

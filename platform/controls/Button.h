@@ -1,11 +1,8 @@
 #pragma once
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/graphics/Chrome.h>
 
 namespace panelkit {
-
-// The dotted focus outline: every other pixel of r's border inverted, so it
-// shows on any background and drawing it twice removes it.
-void DrawFocusRect(TCanvas* canvas, const TRect& r);
 
 // A push button. It looks sunken while the left button is held with the
 // pointer over it, and clicks when the button is released over it; with the

@@ -6,13 +6,14 @@
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/PopupWindow.h>
+#include <panelkit/graphics/Chrome.h>
 #include <panelkit/graphics/Utf8.h>
 
 namespace panelkit {
 
 namespace {
 
-constexpr int kButtonWidth = 16;  // drop button and scroll bar width
+constexpr int kButtonWidth = 16;  // drop button and scroll bar width, at one pixel per line
 // Typing more than this long after the last key starts a new search.
 constexpr uint64_t kTypeAheadMs = 1000;
 
@@ -34,32 +35,36 @@ bool StartsWithFolded(std::string_view item, std::string_view typed) {
 }
 constexpr int kWheelRows = 3;     // rows an open list scrolls per notch
 
-// A small solid triangle, seven pixels wide at its base, centred on cx.
-void DrawArrow(TCanvas* c, int cx, int top, bool down, TColor color) {
+// The width of the drop button and of the list's scroll bar.
+int ButtonWidth(const TControl* c) { return kButtonWidth * c->ChromeScale(); }
+
+// A small solid triangle, seven units wide at its base and four high, its
+// middle unit starting at cx; a unit is s pixels square.
+void DrawArrow(TCanvas* c, int cx, int top, bool down, TColor color, int s) {
     for (int i = 0; i < 4; ++i) {
-        const int y = down ? top + i : top + 3 - i;
-        c->FillSolidRect(Rect(cx - 3 + i, y, cx + 4 - i, y + 1), color);
+        const int y = down ? top + i * s : top + (3 - i) * s;
+        c->FillSolidRect(Rect(cx - (3 - i) * s, y, cx + (4 - i) * s, y + s), color);
     }
 }
 
 // A raised (or, pushed, a flat) button face with an arrow in the middle.
-void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled) {
+void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled, int s) {
     const TRect outer = r;
     if (pushed) {
-        Frame3D(c, r, clBtnShadow, clBtnShadow, 1);
+        Frame3D(c, r, clBtnShadow, clBtnShadow, s);
     } else {
-        Frame3D(c, r, cl3DLight, cl3DDkShadow, 1);
-        Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+        Frame3D(c, r, cl3DLight, cl3DDkShadow, s);
+        Frame3D(c, r, clBtnHighlight, clBtnShadow, s);
     }
     c->FillSolidRect(r, clBtnFace);
-    const int shift = pushed ? 1 : 0;
-    const int cx = outer.Left + (outer.Width() - 1) / 2 + shift;
-    const int top = outer.Top + (outer.Height() - 4) / 2 + shift;
+    const int shift = pushed ? s : 0;
+    const int cx = outer.Left + (outer.Width() - s) / 2 + shift;
+    const int top = outer.Top + (outer.Height() - 4 * s) / 2 + shift;
     if (enabled) {
-        DrawArrow(c, cx, top, down, clBtnText);
+        DrawArrow(c, cx, top, down, clBtnText, s);
     } else {
-        DrawArrow(c, cx + 1, top + 1, down, clBtnHighlight);
-        DrawArrow(c, cx, top, down, clBtnShadow);
+        Emboss(Rect(cx, top, cx, top), s, clBtnHighlight, clBtnShadow,
+               [&](const TRect& at, TColor color) { DrawArrow(c, at.Left, at.Top, down, color, s); });
     }
 }
 
@@ -232,13 +237,14 @@ void TComboBox::DropDown() {
     IFormHost& host = form->Host();
 
     int rows = std::max(1, std::min(FItems.Count(), FDropDownCount));
-    auto height = [&](int n) { return n * FItemHeight + 2; };
+    const int edge = ChromeScale();
+    auto height = [&](int n) { return n * FItemHeight + 2 * edge; };
     const int width = Width();
     const bool popup = host.PopupsSupported() && form->Window() != kNoWindow;
     // As many whole rows as the room allows (at least one), beside the box.
     auto place = [&](const TRect& anchor, const TRect& area) {
         const TRect r = TPopupWindow::PlaceBeside(anchor, width, height(rows), area);
-        rows = std::clamp((r.Height() - 2) / FItemHeight, 1, rows);
+        rows = std::clamp((r.Height() - 2 * edge) / FItemHeight, 1, rows);
         const int top = r.Top < anchor.Top ? anchor.Top - height(rows) : anchor.Bottom;
         return Bounds(r.Left, top, width, height(rows));
     };
@@ -529,10 +535,10 @@ void TComboBox::ListMouse(TListMouse kind, TMouseButton button, TPoint p) {
             if (FThumbDrag) {
                 const TRect sb = ScrollBarArea();
                 const TRect th = ThumbRect();
-                const int track = sb.Height() - 2 * kButtonWidth - th.Height();
+                const int track = sb.Height() - 2 * ButtonWidth(this) - th.Height();
                 const int maxTop = FItems.Count() - FRows;
                 if (track > 0) {
-                    const int pos = p.y - FThumbOffset - (sb.Top + kButtonWidth);
+                    const int pos = p.y - FThumbOffset - (sb.Top + ButtonWidth(this));
                     SetTop((pos * maxTop + track / 2) / track);
                 }
             } else if (!FScrollPress) {
@@ -550,9 +556,9 @@ void TComboBox::ListMouse(TListMouse kind, TMouseButton button, TPoint p) {
                 FScrollPress = true;
                 const TRect sb = ScrollBarArea();
                 const TRect th = ThumbRect();
-                if (p.y < sb.Top + kButtonWidth)
+                if (p.y < sb.Top + ButtonWidth(this))
                     SetTop(FTopIndex - 1);
-                else if (p.y >= sb.Bottom - kButtonWidth)
+                else if (p.y >= sb.Bottom - ButtonWidth(this))
                     SetTop(FTopIndex + 1);
                 else if (p.y < th.Top)
                     SetTop(FTopIndex - FRows);
@@ -601,23 +607,27 @@ void TComboBox::SetTop(int top) {
 
 TRect TComboBox::ItemsArea() const {
     if (!FList) return TRect{};
-    const int right = FList->Width() - 1 - (HasScrollBar() ? kButtonWidth : 0);
-    return Rect(1, 1, std::max(1, right), 1 + FRows * FItemHeight);
+    const int edge = ChromeScale();
+    const int right = FList->Width() - edge - (HasScrollBar() ? ButtonWidth(this) : 0);
+    return Rect(edge, edge, std::max(edge, right), edge + FRows * FItemHeight);
 }
 
 TRect TComboBox::ScrollBarArea() const {
     if (!FList) return TRect{};
-    return Rect(std::max(1, FList->Width() - 1 - kButtonWidth), 1, FList->Width() - 1, FList->Height() - 1);
+    const int edge = ChromeScale();
+    return Rect(std::max(edge, FList->Width() - edge - ButtonWidth(this)), edge, FList->Width() - edge,
+                FList->Height() - edge);
 }
 
 TRect TComboBox::ThumbRect() const {
     const TRect sb = ScrollBarArea();
-    const int track = sb.Height() - 2 * kButtonWidth;
+    const int button = ButtonWidth(this);
+    const int track = sb.Height() - 2 * button;
     const int n = FItems.Count();
     if (track <= 0 || n <= FRows) return TRect{};
-    const int len = std::min(track, std::max(8, track * FRows / n));
+    const int len = std::min(track, std::max(8 * ChromeScale(), track * FRows / n));
     const int maxTop = n - FRows;
-    const int top = sb.Top + kButtonWidth + (track - len) * FTopIndex / maxTop;
+    const int top = sb.Top + button + (track - len) * FTopIndex / maxTop;
     return Rect(sb.Left, top, sb.Right, top + len);
 }
 
@@ -637,31 +647,33 @@ void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
     c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
     c->Brush()->SetStyle(bsClear);
     const int y = r.Top + (r.Height() - c->TextHeight(FItems.Strings(index))) / 2;
-    c->TextRect(r, r.Left + 2, y, FItems.Strings(index));
+    c->TextRect(r, r.Left + 2 * ChromeScale(), y, FItems.Strings(index));
 }
 
 void TComboBox::Paint() {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
-    Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, r, cl3DDkShadow, cl3DLight, 1);
+    const int s = ChromeScale();
+    Frame3D(c, r, clBtnShadow, clBtnHighlight, s);
+    Frame3D(c, r, cl3DDkShadow, cl3DLight, s);
     if (r.IsEmpty()) return;
-    const TRect button = Rect(std::max(r.Left, r.Right - kButtonWidth), r.Top, r.Right, r.Bottom);
+    const TRect button = Rect(std::max(r.Left, r.Right - ButtonWidth(this)), r.Top, r.Right, r.Bottom);
     const TRect field = Rect(r.Left, r.Top, button.Left, r.Bottom);
     c->FillSolidRect(field, Enabled() ? Color() : clBtnFace);
     TRect item = field;
-    InflateRect(item, -1, -1);
+    InflateRect(item, -s, -s);
     if (!item.IsEmpty()) {
         const bool focused = Focused() && Enabled();
         DrawItem(c, FItemIndex, item, focused);
-        if (focused) DrawFocusRect(c, item);
+        if (focused) DrawFocusRect(c, item, s);
     }
-    if (!button.IsEmpty()) DrawArrowButton(c, button, true, FDropped, Enabled());
+    if (!button.IsEmpty()) DrawArrowButton(c, button, true, FDropped, Enabled(), s);
 }
 
 void TComboBox::PaintList(TCanvas* c) {
     TRect r = FList->ClientRect();
-    Frame3D(c, r, clWindowText, clWindowText, 1);
+    const int s = ChromeScale();
+    Frame3D(c, r, clWindowText, clWindowText, s);
     c->FillSolidRect(r, Color());
     const TRect area = ItemsArea();
     for (int row = 0; row < FRows; ++row) {
@@ -673,18 +685,18 @@ void TComboBox::PaintList(TCanvas* c) {
     if (!HasScrollBar()) return;
     const TRect sb = ScrollBarArea();
     // The track is a checkerboard of highlight and face, as classic scroll
-    // bars draw it.
-    const int top = sb.Top + kButtonWidth, bottom = sb.Bottom - kButtonWidth;
+    // bars draw it, its squares s pixels wide.
+    const int top = sb.Top + ButtonWidth(this), bottom = sb.Bottom - ButtonWidth(this);
     for (int y = top; y < bottom; ++y)
         for (int x = sb.Left; x < sb.Right; ++x)
-            c->SetPixels(x, y, ((x + y) & 1) ? clBtnFace : clBtnHighlight);
-    DrawArrowButton(c, Rect(sb.Left, sb.Top, sb.Right, std::min(sb.Bottom, top)), false, false, true);
-    DrawArrowButton(c, Rect(sb.Left, std::max(sb.Top, bottom), sb.Right, sb.Bottom), true, false, true);
+            c->SetPixels(x, y, ((x / s + y / s) & 1) ? clBtnFace : clBtnHighlight);
+    DrawArrowButton(c, Rect(sb.Left, sb.Top, sb.Right, std::min(sb.Bottom, top)), false, false, true, s);
+    DrawArrowButton(c, Rect(sb.Left, std::max(sb.Top, bottom), sb.Right, sb.Bottom), true, false, true, s);
     const TRect th = ThumbRect();
     if (!th.IsEmpty()) {
         TRect t = th;
-        Frame3D(c, t, cl3DLight, cl3DDkShadow, 1);
-        Frame3D(c, t, clBtnHighlight, clBtnShadow, 1);
+        Frame3D(c, t, cl3DLight, cl3DDkShadow, s);
+        Frame3D(c, t, clBtnHighlight, clBtnShadow, s);
         c->FillSolidRect(t, clBtnFace);
     }
 }
@@ -715,6 +727,7 @@ const TClassInfo& TComboBox::StaticClassInfo() {
     static const TClassInfo info(TPublished<TComboBox>("TComboBox", &TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
                                      .Publish("Color")
+                                     .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Publish("ParentColor")

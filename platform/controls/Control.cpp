@@ -6,6 +6,7 @@
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/FormHost.h>
 #include <panelkit/controls/WinControl.h>
+#include <panelkit/graphics/Chrome.h>
 
 namespace panelkit {
 
@@ -65,6 +66,11 @@ IFormHost& TControl::Host() const {
     return f ? f->Host() : NullFormHost();
 }
 
+int TControl::ChromeScale() const {
+    const TForm* form = ParentForm();
+    return form ? ChromeScaleFor(form->PixelsPerInch()) : 1;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = FConstraints.ConstrainWidth(width);
     height = FConstraints.ConstrainHeight(height);
@@ -86,8 +92,11 @@ void TControl::ScaleBy(int m, int d) {
 }
 
 void TControl::ChangeScale(int m, int d) {
+    const bool limited = !FConstraints.Empty();
+    FConstraints.ChangeScale(m, d);
     SetBounds(MulDiv(FLeft, m, d), MulDiv(FTop, m, d), MulDiv(FWidth, m, d), MulDiv(FHeight, m, d));
     if (!FParentFont) FFont.SetHeight(MulDiv(FFont.Height(), m, d));
+    if (limited) ConstraintsChanged();
 }
 
 void TControl::BoundsChanged(const TRect& oldBounds) {
@@ -439,6 +448,16 @@ void TControl::Click() {
     handler(this);
 }
 
+const TClassInfo& TSizeConstraints::StaticClassInfo() {
+    static const TClassInfo info(
+        TPublished<TSizeConstraints>("TSizeConstraints", nullptr)
+            .Int("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Range(0, INT32_MAX).Default(0)
+            .Int("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Range(0, INT32_MAX).Default(0)
+            .Int("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Range(0, INT32_MAX).Default(0)
+            .Int("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Range(0, INT32_MAX).Default(0));
+    return info;
+}
+
 const TClassInfo& TControl::StaticClassInfo() {
     // Every control publishes its place, cursor and hint; the rest is
     // declared here and published by the classes that want it. A stored
@@ -462,6 +481,8 @@ const TClassInfo& TControl::StaticClassInfo() {
             .Str("Caption", &TControl::Caption, &TControl::SetCaption).DefaultText("").Protected()
             .Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow)
             .StoredIf([](const TControl& c) { return !c.ParentColor(); }).Protected()
+            .Object("Constraints", [](TControl& c) { return c.Constraints(); }, &TSizeConstraints::StaticClassInfo)
+            .StoredIf([](const TControl& c) { return !c.Constraints()->Empty(); }).Protected()
             .Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Protected()
             .Object("Font", [](TControl& c) { return c.Font(); }, &TFont::StaticClassInfo)
             .StoredIf([](const TControl& c) { return !c.ParentFont(); }).Protected()

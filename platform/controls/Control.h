@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include <panelkit/core/Component.h>
@@ -26,9 +27,12 @@ enum : TControlStyle {
 };
 
 // Limits on a control's size in pixels; 0 leaves a limit off. A minimum
-// above the maximum wins, so a control never gets smaller than asked.
-class TSizeConstraints {
+// above the maximum wins, so a control never gets smaller than asked. Stored
+// in a description as a property block (Constraints { MinWidth = 300 }).
+class TSizeConstraints : public TObject {
 public:
+    static const TClassInfo& StaticClassInfo();
+    bool Empty() const { return !FMinWidth && !FMinHeight && !FMaxWidth && !FMaxHeight; }
     int MinWidth() const { return FMinWidth; }
     int MinHeight() const { return FMinHeight; }
     int MaxWidth() const { return FMaxWidth; }
@@ -40,6 +44,18 @@ public:
     // The size these limits allow for the one asked for.
     int ConstrainWidth(int w) const { return Constrain(w, FMinWidth, FMaxWidth); }
     int ConstrainHeight(int h) const { return Constrain(h, FMinHeight, FMaxHeight); }
+    // Scales every limit by m / d without telling anyone: the control that
+    // scales them applies them with its own scaled size. A form's limits
+    // hold its frame, which keeps its size: only the rest is scaled.
+    void ChangeScale(int m, int d, int frameWidth = 0, int frameHeight = 0) {
+        auto scale = [&](int& v, int frame) {
+            if (v > 0) v = std::max(1, MulDiv(std::max(0, v - frame), m, d) + frame);
+        };
+        scale(FMinWidth, frameWidth);
+        scale(FMaxWidth, frameWidth);
+        scale(FMinHeight, frameHeight);
+        scale(FMaxHeight, frameHeight);
+    }
 
     TNotifyEvent OnChange;
 
@@ -181,6 +197,10 @@ public:
     virtual void WndProc(TMessage& msg);
 
     virtual bool IsWindowed() const { return false; }
+    // Pixels per line of chrome (frames, bevels, focus outlines, arrows,
+    // glyphs): whole, from the resolution the control's form is shown at
+    // (its PixelsPerInch), 1 without a form.
+    int ChromeScale() const;
     // Scales the control (and what it holds) by m / d, as when a form
     // designed at d pixels per inch is shown at m; nothing unless m and d
     // are positive and differ.

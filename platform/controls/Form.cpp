@@ -54,6 +54,7 @@ Surface* TForm::WindowSurface() const {
 
 void TForm::CreateWnd() {
     if (FWindow == kNoWindow) {
+        ScaleToScreen();
         WindowParams p;
         p.Title = Caption();
         const TPoint origin = ScreenOrigin();
@@ -256,8 +257,10 @@ void TForm::InvalidateWindowRect(const TRect& r) {
 
 void TForm::ChangeScale(int m, int d) {
     const TRect client = ClientRect();
+    Constraints()->ChangeScale(m, d, 2 * kFrameWidth, kCaptionHeight + kFrameWidth);
     SetClientWidth(MulDiv(client.Width(), m, d));
     SetClientHeight(MulDiv(client.Height(), m, d));
+    ConstraintsChanged();
     // Children that follow the form's font take the scaled one from here.
     Font()->SetHeight(MulDiv(Font()->Height(), m, d));
     ScaleChildren(m, d);
@@ -265,13 +268,24 @@ void TForm::ChangeScale(int m, int d) {
 
 void TForm::Loaded() {
     TCustomControl::Loaded();
+    ScaleToScreen();
+}
+
+void TForm::ScaleToScreen() {
+    // A host without a screen (a form made without an application) answers
+    // 0, which the range check below turns away.
+    if (!FScaled || FPopup) return;
     const int screen = FHost->ScreenDpi();
     // A resolution outside what displays have would scale every size by
     // absurd factors (one pixel per inch makes a button a hundred times larger).
     auto sane = [](int v) { return v >= kMinPixelsPerInch && v <= kMaxPixelsPerInch; };
     if (!sane(screen) || !sane(FPixelsPerInch) || screen == FPixelsPerInch) return;
-    ScaleBy(screen, FPixelsPerInch);
+    // Set first, so that the chrome the scaling lays out is already the
+    // screen's. Once scaled, the form is at the screen's resolution, and
+    // creating its window later leaves it as it is.
+    const int designed = FPixelsPerInch;
     FPixelsPerInch = screen;
+    ScaleBy(screen, designed);
 }
 
 void TForm::BeforeDestruction() {
@@ -305,12 +319,14 @@ const TClassInfo& TForm::StaticClassInfo() {
     static const TClassInfo info(TPublished<TForm>("TForm", &TCustomControl::StaticClassInfo())
                                      .Publish("Caption")
                                      .Publish("Color").AlwaysStored()
+                                     .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font").AlwaysStored()
                                      .Publish("ShowHint")
                                      .Publish("Visible").Default(false)
                                      .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
                                      .Range(kMinPixelsPerInch, kMaxPixelsPerInch)
+                                     .Boolean("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true)
                                      .Int("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight)
                                      .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
                                      .Publish("OnClick")

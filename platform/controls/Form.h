@@ -66,12 +66,17 @@ public:
     void ShowForm();
     void Close();
 
-    // A form read from a description designed at another resolution than the
-    // screen's is scaled to the screen's when loaded, within this range.
+    // A form designed at another resolution (PixelsPerInch) than the
+    // screen's is scaled to the screen's once, within this range, while
+    // Scaled is on: a form read from a description when it is loaded, a
+    // form built in code when its window is created. PixelsPerInch is the
+    // screen's afterwards.
     static constexpr int kMinPixelsPerInch = 24;
     static constexpr int kMaxPixelsPerInch = 1200;
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
+    bool Scaled() const { return FScaled; }
+    void SetScaled(bool v) { FScaled = v; }
     // Design-time facts a stored description carries along.
     int TextHeight() const { return FTextHeight; }
     void SetTextHeight(int v) { FTextHeight = v; }
@@ -119,12 +124,15 @@ protected:
     void BoundsChanged(const TRect& oldBounds) override;
     void ConstraintsChanged() override;
     virtual void DoShow();
+    // Scales the form from its PixelsPerInch to the screen's, if Scaled.
+    void ScaleToScreen();
 
 private:
     WindowId FWindow = kNoWindow;
     std::vector<TRect> FDirty;
     std::vector<TRect> FPainting;
     int FPixelsPerInch = 96;
+    bool FScaled = true;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
     bool FResizable = true;

@@ -1,5 +1,6 @@
 #include <panelkit/controls/Label.h>
 #include <panelkit/core/Published.h>
+#include <panelkit/graphics/Chrome.h>
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ void TLabel::CMFontChanged(TMessage& msg) {
 }
 
 unsigned TLabel::TextFlags() const {
-    unsigned f = FAlignment == taRightJustify ? DT_RIGHT : FAlignment == taCenter ? DT_CENTER : DT_LEFT;
+    unsigned f = AlignmentFlags(FAlignment);
     if (FWordWrap) f |= DT_WORDBREAK;
     return f;
 }
@@ -100,13 +101,7 @@ void TLabel::Paint() {
         DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
         return;
     }
-    // Disabled text is embossed: a highlight one pixel down-right under a shadow.
-    OffsetRect(r, 1, 1);
-    c->Font()->SetColor(clBtnHighlight);
-    DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
-    r = client;
-    c->Font()->SetColor(clBtnShadow);
-    DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);
+    DrawEmbossedText(c, Caption(), client, flags, ChromeScale());
 }
 
 const TClassInfo& TLabel::StaticClassInfo() {
@@ -119,6 +114,7 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Override("AutoSize").Default(true)
                                      .Publish("Caption")
                                      .Publish("Color")
+                                     .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Ref("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl)

@@ -40,28 +40,25 @@ void TCustomPanel::SetAlignment(TAlignment v) {
 void TCustomPanel::Paint() {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
-    auto colors = [](TBevelCut k, TColor& top, TColor& bottom) {
-        top = k == bvLowered ? clBtnShadow : clBtnHighlight;
-        bottom = k == bvLowered ? clBtnHighlight : clBtnShadow;
-    };
+    const int s = ChromeScale();
+    const int bevel = ScaledChrome(FBevelWidth, s);
     TColor top, bottom;
     if (FBevelOuter != bvNone) {
-        colors(FBevelOuter, top, bottom);
-        Frame3D(c, r, top, bottom, FBevelWidth);
+        BevelColors(FBevelOuter, top, bottom);
+        Frame3D(c, r, top, bottom, bevel);
     }
-    Frame3D(c, r, Color(), Color(), FBorderWidth);
+    Frame3D(c, r, Color(), Color(), ScaledChrome(FBorderWidth, s));
     if (FBevelInner != bvNone) {
-        colors(FBevelInner, top, bottom);
-        Frame3D(c, r, top, bottom, FBevelWidth);
+        BevelColors(FBevelInner, top, bottom);
+        Frame3D(c, r, top, bottom, bevel);
     }
     c->Brush()->SetColor(Color());
     c->FillRect(r);
     if (!Caption().empty()) {
         c->Font()->Assign(*Font());
         c->Brush()->SetStyle(bsClear);
-        const unsigned align = FAlignment == taLeftJustify ? DT_LEFT : FAlignment == taRightJustify ? DT_RIGHT : DT_CENTER;
         TRect tr = r;
-        DrawTextA(c->Handle(), Caption().c_str(), -1, &tr, align | DT_VCENTER | DT_SINGLELINE);
+        DrawTextA(c->Handle(), Caption().c_str(), -1, &tr, AlignmentFlags(FAlignment) | DT_VCENTER | DT_SINGLELINE);
     }
 }
 
@@ -103,6 +100,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
                                      .Publish("BorderWidth")
                                      .Publish("Caption")
                                      .Publish("Color")
+                                     .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Publish("ParentColor")

@@ -1,9 +1,8 @@
 #pragma once
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/graphics/Chrome.h>
 
 namespace panelkit {
-
-enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
 // The platform panel: optional outer and inner bevels around a border, a
 // fill in Color and a caption drawn in the middle.

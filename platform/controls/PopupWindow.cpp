@@ -7,6 +7,10 @@ namespace panelkit {
 TPopupWindow::TPopupWindow(TComponent* owner, IFormHost& host, TForm* parent) : TForm(owner, host, parent) {}
 
 void TPopupWindow::Popup(const TRect& screenBounds) {
+    // What a popup shows was measured on its parent form, already scaled:
+    // it takes that form's resolution, so that its chrome matches, and is
+    // never scaled again itself.
+    if (TForm* parent = PopupParent()) SetPixelsPerInch(parent->PixelsPerInch());
     SetBounds(screenBounds.Left, screenBounds.Top, screenBounds.Width(), screenBounds.Height());
     HandleNeeded();
     if (Visible())

@@ -95,11 +95,33 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     RestoreClip(old);
 }
 
-void TCanvas::Draw(int x, int y, const Surface& src, const TRect& srcRect, const uint8_t* mask,
-                   int maskStride) {
+void TCanvas::Draw(int x, int y, const Surface& src, const TRect& srcRect, const uint8_t* mask, int maskStride,
+                   int scale) {
     if (!FSurface) return;
     TRect s;
     if (!IntersectRect(s, srcRect, Rect(0, 0, src.Width, src.Height))) return;
+    if (scale > 1) {
+        // Nearest neighbour: every destination pixel takes the source pixel
+        // it falls in, walked over the clipped destination only.
+        const int64_t ox = int64_t{x} + FOrigin.x + int64_t{s.Left - srcRect.Left} * scale;
+        const int64_t oy = int64_t{y} + FOrigin.y + int64_t{s.Top - srcRect.Top} * scale;
+        const int64_t x0 = std::max<int64_t>(ox, FClip.Left), y0 = std::max<int64_t>(oy, FClip.Top);
+        const int64_t x1 = std::min<int64_t>(ox + int64_t{s.Width()} * scale, FClip.Right);
+        const int64_t y1 = std::min<int64_t>(oy + int64_t{s.Height()} * scale, FClip.Bottom);
+        for (int64_t dy = y0; dy < y1; ++dy) {
+            const int sy = s.Top + static_cast<int>((dy - oy) / scale);
+            uint32_t* drow = FSurface->Row(static_cast<int>(dy));
+            const uint32_t* srow = src.Row(sy);
+            for (int64_t dx = x0; dx < x1; ++dx) {
+                const int sx = s.Left + static_cast<int>((dx - ox) / scale);
+                if (mask &&
+                    !mask[static_cast<size_t>(sy) * static_cast<size_t>(maskStride) + static_cast<size_t>(sx)])
+                    continue;
+                drow[dx] = srow[sx];
+            }
+        }
+        return;
+    }
     const int64_t dx0 = int64_t{x} + FOrigin.x + (s.Left - srcRect.Left);
     const int64_t dy0 = int64_t{y} + FOrigin.y + (s.Top - srcRect.Top);
     for (int sy = s.Top; sy < s.Bottom; ++sy) {

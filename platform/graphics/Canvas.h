@@ -83,9 +83,10 @@ public:
     void TextRect(const TRect& r, int x, int y, std::string_view text);
 
     // Copies a surface region (or, with a mask, only the pixels whose mask
-    // byte is non-zero) with its top-left corner at (x, y).
+    // byte is non-zero) with its top-left corner at (x, y), each source pixel
+    // as a scale x scale square: whole factors only, so nothing blurs.
     void Draw(int x, int y, const Surface& src, const TRect& srcRect, const uint8_t* mask = nullptr,
-              int maskStride = 0);
+              int maskStride = 0, int scale = 1);
 
 private:
     Surface* FSurface = nullptr;

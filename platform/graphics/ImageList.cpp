@@ -147,12 +147,12 @@ int TImageList::AddImage(const Surface& pixels, const std::vector<uint8_t>& mask
 
 void TImageList::Clear() { FImages.clear(); }
 
-void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) const {
+void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled, int scale) const {
     // Nothing draws a disabled list, so the disabled look is the normal one.
     (void)enabled;
     if (!canvas || index < 0 || index >= Count()) return;
     const Image& img = FImages[static_cast<std::size_t>(index)];
-    canvas->Draw(x, y, img.Pixels, Rect(0, 0, FWidth, FHeight), img.Mask.data(), FWidth);
+    canvas->Draw(x, y, img.Pixels, Rect(0, 0, FWidth, FHeight), img.Mask.data(), FWidth, scale);
 }
 
 namespace {

@@ -57,8 +57,9 @@ public:
     void Clear();
 
     // Draws image `index` with its top-left corner at (x, y); only opaque
-    // pixels are drawn. An index out of range draws nothing.
-    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true) const;
+    // pixels are drawn. An index out of range draws nothing. A scale above 1
+    // draws each pixel as a scale x scale square (nearest neighbour).
+    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true, int scale = 1) const;
 
     const Surface& ImagePixels(int index) const { return FImages[static_cast<size_t>(index)].Pixels; }
     const std::vector<uint8_t>& ImageMask(int index) const { return FImages[static_cast<size_t>(index)].Mask; }
