@@ -50,6 +50,9 @@ TEST_F(Chrome96Test, EveryKindOfChromeIsDrawnAsBefore) {
     auto* tool = new TToolPanel(Form);
     place(tool, 200, 120, 160, 100);
 
+    // The picture was kept when the open list was drawn inside the form,
+    // which is still what happens where the display offers no popups.
+    Backend->SetSupportsPopups(false);
     ShowForm();
     // Pressed, the last button is focused too: both looks at once.
     MoveTo(pushed->Left() + 10, pushed->Top() + 10);

@@ -8,6 +8,7 @@
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Panel.h>
+#include <panelkit/controls/PopupWindow.h>
 #include <panelkit/graphics/Chrome.h>
 #include <panelkit/graphics/ImageList.h>
 #include "support/Fixture.h"
@@ -63,10 +64,13 @@ protected:
     }
 
     // The colours met walking n pixels from (x, y) by (dx, dy), as runs.
-    Runs Walk(int x, int y, int dx, int dy, int n) {
+    // Reads the form's window, or `window` when given (a popup).
+    Runs Walk(int x, int y, int dx, int dy, int n, WindowId window = kNoWindow) {
+        App->ProcessMessages();
+        if (window == kNoWindow) window = Form->Window();
         Runs out;
         for (int i = 0; i < n; ++i, x += dx, y += dy) {
-            const TColor c = Pixel(x, y);
+            const TColor c = Backend->PixelAt(window, x, y);
             if (!out.empty() && out.back().first == c)
                 ++out.back().second;
             else
@@ -201,12 +205,15 @@ TEST_P(ChromeScaleTest, ListScrollBar) {
     Show();
     cb->SetDroppedDown(true);
     App->ProcessMessages();
-    const TRect list = cb->DropDownRect();
+    // The open list is a popup window of its own: read it there.
+    ASSERT_NE(cb->DropDownWindow(), nullptr);
+    const WindowId w = cb->DropDownWindow()->Window();
+    const TRect list = cb->DropDownWindow()->ClientRect();
     ASSERT_FALSE(list.IsEmpty());
     const int bar = 16 * s;
     // Across the up button below its top frame and above its arrow, from
     // the list's right edge in.
-    EXPECT_EQ(Head(Walk(list.Right - 1, list.Top + 4 * s, -1, 0, list.Width()), 7),
+    EXPECT_EQ(Head(Walk(list.Right - 1, list.Top + 4 * s, -1, 0, list.Width(), w), 7),
               (Runs{{C(clWindowText), s},
                     {C(cl3DDkShadow), s},
                     {C(clBtnShadow), s},
@@ -215,7 +222,7 @@ TEST_P(ChromeScaleTest, ListScrollBar) {
                     {C(cl3DLight), s},
                     {C(clWindow), list.Width() - 2 * s - bar}}));
     // The list's own frame is a line of text colour all round.
-    EXPECT_EQ(Head(Walk(list.Left, list.Top + list.Height() / 2, 1, 0, list.Width()), 2),
+    EXPECT_EQ(Head(Walk(list.Left, list.Top + list.Height() / 2, 1, 0, list.Width(), w), 2),
               (Runs{{C(clWindowText), s}, {C(clWindow), list.Width() - 2 * s - bar}}));
 }
 
