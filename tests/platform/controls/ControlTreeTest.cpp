@@ -3,68 +3,15 @@
 #include <vector>
 
 #include <panelkit/controls/GraphicControl.h>
-#include <panelkit/core/Exceptions.h>
 #include <panelkit/controls/Panel.h>
+#include <panelkit/core/Exceptions.h>
 #include "support/Fixture.h"
+#include "support/LogControls.h"
 
 using namespace panelkit;
+using namespace panelkit::test_support;
 
 namespace {
-
-// A windowed control that logs the messages and paints it receives.
-class LogPanel : public TPanel {
-public:
-    LogPanel(TComponent* owner, std::vector<std::string>* log, std::string tag)
-        : TPanel(owner), Log(log), Tag(std::move(tag)) {
-        SetBevelOuter(bvNone);
-    }
-    void WMSize(TMessage& m) override {
-        TPanel::WMSize(m);
-        Log->push_back(Tag + ".size " + std::to_string(Width()) + "x" + std::to_string(Height()));
-    }
-    void CMMouseEnter(TMessage& m) override {
-        Log->push_back(Tag + ".enter" + (m.LParam ? "(child)" : ""));
-        TPanel::CMMouseEnter(m);
-    }
-    void CMMouseLeave(TMessage& m) override {
-        Log->push_back(Tag + ".leave" + (m.LParam ? "(child)" : ""));
-        TPanel::CMMouseLeave(m);
-    }
-    std::vector<std::string>* Log;
-    std::string Tag;
-
-protected:
-    void Paint() override {
-        TPanel::Paint();
-        Log->push_back(Tag + ".paint");
-    }
-};
-
-class LogGraphic : public TGraphicControl {
-public:
-    LogGraphic(TComponent* owner, std::vector<std::string>* log, std::string tag, TColor fill)
-        : TGraphicControl(owner), Log(log), Tag(std::move(tag)), Fill(fill) {}
-    void CMMouseEnter(TMessage& m) override {
-        Log->push_back(Tag + ".enter");
-        TGraphicControl::CMMouseEnter(m);
-    }
-    void CMMouseLeave(TMessage& m) override {
-        Log->push_back(Tag + ".leave");
-        TGraphicControl::CMMouseLeave(m);
-    }
-    std::vector<std::string>* Log;
-    std::string Tag;
-    TColor Fill;
-    bool Throw = false;
-
-protected:
-    void Paint() override {
-        Log->push_back(Tag + ".paint");
-        Canvas()->Brush()->SetColor(Fill);
-        Canvas()->FillRect(Rect(-100, -100, 1000, 1000));  // clipped to the control
-        if (Throw) throw Exception("paint failed");
-    }
-};
 
 class ControlTree : public HeadlessTest {
 protected:
@@ -95,48 +42,6 @@ TEST_F(ControlTree, NoSizeMessageBeforeTheWindowExists) {
     ShowForm();
     EXPECT_EQ(log.front(), "p.size 50x50");
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.find("size") != std::string::npos; }), 1);
-}
-
-TEST_F(ControlTree, EnterAndLeaveGoToTheInnermostControl) {
-    auto* outer = new LogPanel(Form, &log, "outer");
-    outer->SetParent(Form);
-    outer->SetBounds(10, 10, 200, 100);
-    auto* g = new LogGraphic(Form, &log, "g", clRed);
-    g->SetParent(outer);
-    g->SetBounds(10, 10, 20, 20);
-    ShowForm();
-    log.clear();
-    MoveTo(50, 50);
-    EXPECT_EQ(log, (std::vector<std::string>{"outer.enter"}));
-    log.clear();
-    MoveTo(25, 25);  // onto the windowless child: leave outer, enter child
-    // The base control passes the child's notification on to its parent.
-    EXPECT_EQ(log, (std::vector<std::string>{"outer.leave", "g.enter", "outer.enter(child)"}));
-    log.clear();
-    MoveTo(300, 250);
-    EXPECT_EQ(log, (std::vector<std::string>{"g.leave", "outer.leave(child)"}));
-}
-
-TEST_F(ControlTree, WhileCapturedOnlyTheCapturingControlIsTracked) {
-    auto* a = new LogPanel(Form, &log, "a");
-    a->SetParent(Form);
-    a->SetBounds(0, 0, 50, 50);
-    auto* b = new LogPanel(Form, &log, "b");
-    b->SetParent(Form);
-    b->SetBounds(100, 0, 50, 50);
-    ShowForm();
-    MoveTo(10, 10);
-    Press();
-    log.clear();
-    MoveTo(120, 10);  // over b, but a holds the mouse
-    EXPECT_EQ(log, (std::vector<std::string>{"a.leave"}));
-    log.clear();
-    MoveTo(10, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.enter"}));
-    log.clear();
-    MoveTo(120, 10);
-    Release();
-    EXPECT_EQ(log, (std::vector<std::string>{"a.leave", "b.enter"}));
 }
 
 TEST_F(ControlTree, PaintOrderIsWindowThenWindowlessThenWindowedChildren) {
@@ -187,38 +92,6 @@ TEST_F(ControlTree, SetRedrawOffDropsInvalidations) {
     EXPECT_FALSE(Form->HasDirty());  // switching back on requests nothing
     g->Invalidate();
     EXPECT_TRUE(Form->HasDirty());
-}
-
-TEST_F(ControlTree, FailingPaintShowsOneMessageAndValidatesItsArea) {
-    auto* g = new LogGraphic(Form, &log, "g", clRed);
-    g->SetParent(Form);
-    g->SetBounds(5, 5, 10, 10);
-    g->Throw = true;
-    ShowForm();
-    ASSERT_EQ(Backend->Messages().size(), 1u);
-    EXPECT_EQ(Backend->Messages()[0].Text, "paint failed.");
-    App->ProcessMessages();
-    EXPECT_EQ(Backend->Messages().size(), 1u);  // no storm
-    g->Invalidate();
-    App->ProcessMessages();
-    EXPECT_EQ(Backend->Messages().size(), 2u);  // one per paint request
-}
-
-TEST_F(ControlTree, ExceptionInAHandlerReachesAMessageBoxAndTheLoopGoesOn) {
-    auto* p = new TPanel(Form);
-    p->SetParent(Form);
-    p->SetBounds(0, 0, 50, 50);
-    int clicks = 0;
-    p->OnClick = TNotifyEvent([&](TObject*) {
-        ++clicks;
-        throw Exception("Handler failed");
-    });
-    ShowForm();
-    Click(10, 10);
-    Click(10, 10);
-    EXPECT_EQ(clicks, 2);
-    ASSERT_EQ(Backend->Messages().size(), 2u);
-    EXPECT_EQ(Backend->Messages()[0].Text, "Handler failed.");
 }
 
 TEST_F(ControlTree, ClickOnlyWhenReleasedInside) {

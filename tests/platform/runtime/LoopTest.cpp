@@ -1,0 +1,95 @@
+#include <string>
+#include <vector>
+
+#include <panelkit/core/Exceptions.h>
+#include "support/Fixture.h"
+#include "support/LogControls.h"
+
+using namespace panelkit;
+using namespace panelkit::test_support;
+
+namespace {
+
+// What the application's loop does between input and painting: pointer
+// tracking for enter and leave, and catching what escapes a handler or a
+// paint.
+class Loop : public HeadlessTest {
+protected:
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(Loop, EnterAndLeaveGoToTheInnermostControl) {
+    auto* outer = new LogPanel(Form, &log, "outer");
+    outer->SetParent(Form);
+    outer->SetBounds(10, 10, 200, 100);
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(outer);
+    g->SetBounds(10, 10, 20, 20);
+    ShowForm();
+    log.clear();
+    MoveTo(50, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.enter"}));
+    log.clear();
+    MoveTo(25, 25);  // onto the windowless child: leave outer, enter child
+    // The base control passes the child's notification on to its parent.
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.leave", "g.enter", "outer.enter(child)"}));
+    log.clear();
+    MoveTo(300, 250);
+    EXPECT_EQ(log, (std::vector<std::string>{"g.leave", "outer.leave(child)"}));
+}
+
+TEST_F(Loop, WhileCapturedOnlyTheCapturingControlIsTracked) {
+    auto* a = new LogPanel(Form, &log, "a");
+    a->SetParent(Form);
+    a->SetBounds(0, 0, 50, 50);
+    auto* b = new LogPanel(Form, &log, "b");
+    b->SetParent(Form);
+    b->SetBounds(100, 0, 50, 50);
+    ShowForm();
+    MoveTo(10, 10);
+    Press();
+    log.clear();
+    MoveTo(120, 10);  // over b, but a holds the mouse
+    EXPECT_EQ(log, (std::vector<std::string>{"a.leave"}));
+    log.clear();
+    MoveTo(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enter"}));
+    log.clear();
+    MoveTo(120, 10);
+    Release();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.leave", "b.enter"}));
+}
+
+TEST_F(Loop, FailingPaintShowsOneMessageAndValidatesItsArea) {
+    auto* g = new LogGraphic(Form, &log, "g", clRed);
+    g->SetParent(Form);
+    g->SetBounds(5, 5, 10, 10);
+    g->Throw = true;
+    ShowForm();
+    ASSERT_EQ(Backend->Messages().size(), 1u);
+    EXPECT_EQ(Backend->Messages()[0].Text, "paint failed.");
+    App->ProcessMessages();
+    EXPECT_EQ(Backend->Messages().size(), 1u);  // no storm
+    g->Invalidate();
+    App->ProcessMessages();
+    EXPECT_EQ(Backend->Messages().size(), 2u);  // one per paint request
+}
+
+TEST_F(Loop, ExceptionInAHandlerReachesAMessageBoxAndTheLoopGoesOn) {
+    auto* p = new TPanel(Form);
+    p->SetParent(Form);
+    p->SetBounds(0, 0, 50, 50);
+    int clicks = 0;
+    p->OnClick = TNotifyEvent([&](TObject*) {
+        ++clicks;
+        throw Exception("Handler failed");
+    });
+    ShowForm();
+    Click(10, 10);
+    Click(10, 10);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_EQ(Backend->Messages().size(), 2u);
+    EXPECT_EQ(Backend->Messages()[0].Text, "Handler failed.");
+}
