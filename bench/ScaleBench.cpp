@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -28,6 +29,16 @@
 
 // Live and peak heap bytes, through operator new.
 namespace {
+// Every N on the same footing: a window surface above the allocator's mmap
+// threshold (the 100 000-button form's is 80 MB) would otherwise come fresh
+// from the kernel, page faults and zeroing included, in every iteration,
+// while a small one is reused from the heap. Kept in the heap, all sizes
+// measure the library's own work.
+const bool gHeapOnly = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    return true;
+}();
 std::atomic<int64_t> gLive{0};
 std::atomic<int64_t> gPeak{0};
 }  // namespace
@@ -118,9 +129,21 @@ void BM_Write(benchmark::State& state) {
 void BM_FirstPaint(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Rig rig;
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TForm* form = rig.Read(n);
+        // New captions every time, all of one length: a first paint shapes
+        // every caption, so a small form must not find its text already
+        // shaped by the iteration before (the shaping cache holds a few
+        // thousand runs), and a large one must not pay for longer numbers.
+        ++round;
+        char caption[24];
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto* b = dynamic_cast<TButton*>(form->Components(i))) {
+                std::snprintf(caption, sizeof caption, "%d-%06d", round % 100, i);
+                b->SetCaption(caption);
+            }
         state.ResumeTiming();
         // The window comes into being, the children are laid out and the
         // whole client area is painted.
