@@ -3,13 +3,16 @@
 // paint of the shown form, and destroying. The target is a flat cost per
 // component (counter "us_per_1k" within 1.5x across N for each step), 100 000
 // buttons read and built in under 1 s, and at most 2 KB of peak memory per
-// button while reading (counter "peak_bytes_per_button").
+// button while reading (counter "peak_bytes_per_button"). Two more show that
+// the work near one point stays the same however many buttons there are:
+// finding the button under the pointer, and repainting one button.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -22,8 +25,20 @@
 #include <panelkit/streaming/Reader.h>
 #include <panelkit/streaming/Writer.h>
 
+#include "ScaleForm.h"
+
 // Live and peak heap bytes, through operator new.
 namespace {
+// Every N on the same footing: a window surface above the allocator's mmap
+// threshold (the 100 000-button form's is 80 MB) would otherwise come fresh
+// from the kernel, page faults and zeroing included, in every iteration,
+// while a small one is reused from the heap. Kept in the heap, all sizes
+// measure the library's own work.
+const bool gHeapOnly = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    return true;
+}();
 std::atomic<int64_t> gLive{0};
 std::atomic<int64_t> gPeak{0};
 }  // namespace
@@ -52,38 +67,13 @@ using namespace panelkit;
 
 namespace {
 
-constexpr int kColumns = 250;
-constexpr int kCellWidth = 20;
-constexpr int kCellHeight = 10;
-
-// The description of a form holding n buttons on a grid that it covers.
-const std::string& Description(int n) {
-    static std::string cache;
-    static int cached = -1;
-    if (cached == n) return cache;
-    const int rows = (n + kColumns - 1) / kColumns;
-    std::string s;
-    s.reserve(static_cast<size_t>(n) * 110);
-    s += "object Form1 : TForm {\n  Width = " + std::to_string(kColumns * kCellWidth + 2 * TForm::kFrameWidth) +
-         "\n  Height = " + std::to_string(rows * kCellHeight + TForm::kCaptionHeight + TForm::kFrameWidth) + "\n";
-    for (int i = 0; i < n; ++i) {
-        const std::string name = std::to_string(i);
-        s += "  object Button" + name + " : TButton {\n    Left = " + std::to_string(i % kColumns * kCellWidth) +
-             "\n    Top = " + std::to_string(i / kColumns * kCellHeight) + "\n    Width = " +
-             std::to_string(kCellWidth) + "\n    Height = " + std::to_string(kCellHeight) + "\n    Caption = \"B" +
-             name + "\"\n  }\n";
-    }
-    s += "}\n";
-    cache = std::move(s);
-    cached = n;
-    return cache;
-}
+using namespace scaleform;
 
 struct Rig {
     Rig() {
         auto backend = std::make_unique<HeadlessBackend>();
         // Room for the largest form: every button is on screen.
-        backend->SetMaxClientSize(Point(kColumns * kCellWidth, 100000 / kColumns * kCellHeight));
+        backend->SetMaxClientSize(Point(kColumns * kCellWidth, kMaxButtons / kColumns * kCellHeight));
         Backend = backend.get();
         App = std::make_unique<TApplication>(std::move(backend));
     }
@@ -139,9 +129,21 @@ void BM_Write(benchmark::State& state) {
 void BM_FirstPaint(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Rig rig;
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TForm* form = rig.Read(n);
+        // New captions every time, all of one length: a first paint shapes
+        // every caption, so a small form must not find its text already
+        // shaped by the iteration before (the shaping cache holds a few
+        // thousand runs), and a large one must not pay for longer numbers.
+        ++round;
+        char caption[24];
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto* b = dynamic_cast<TButton*>(form->Components(i))) {
+                std::snprintf(caption, sizeof caption, "%d-%06d", round % 100, i);
+                b->SetCaption(caption);
+            }
         state.ResumeTiming();
         // The window comes into being, the children are laid out and the
         // whole client area is painted.
@@ -168,9 +170,52 @@ void BM_Destroy(benchmark::State& state) {
     PerComponent(state, n);
 }
 
+// The shown form of n buttons, for the steps that touch one point of it.
+struct ShownForm {
+    explicit ShownForm(int n) : Form(R.Read(n)) {
+        Form->ShowForm();
+        R.App->ProcessMessages();
+    }
+    ~ShownForm() { Form->Free(); }
+    ShownForm(const ShownForm&) = delete;
+    ShownForm& operator=(const ShownForm&) = delete;
+    // The centre of the i-th button, in the form's client coordinates.
+    static TPoint Centre(int i) {
+        return Point(i % kColumns * kCellWidth + kCellWidth / 2, i / kColumns * kCellHeight + kCellHeight / 2);
+    }
+    Rig R;
+    TForm* Form;
+};
+
+void BM_HitTest(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ShownForm f(n);
+    // Points spread over the whole form, the same sequence at every n.
+    uint32_t x = 12345;
+    for (auto _ : state) {
+        x = x * 1664525u + 1013904223u;
+        TControl* c = f.Form->ControlAtPos(ShownForm::Centre(static_cast<int>(x % static_cast<uint32_t>(n))), false,
+                                           true);
+        benchmark::DoNotOptimize(c);
+    }
+}
+
+void BM_RepaintOne(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ShownForm f(n);
+    uint32_t x = 12345;
+    for (auto _ : state) {
+        x = x * 1664525u + 1013904223u;
+        f.Form->Controls(static_cast<int>(x % static_cast<uint32_t>(n)))->Invalidate();
+        f.Form->UpdateWindow();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadAndBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Destroy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_RepaintOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <iterator>
+#include <cstddef>
 
 #include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Published.h>
@@ -123,16 +123,20 @@ void TComponent::Notification(TComponent* c, TOperation op) {
 }
 
 void TComponent::InsertComponent(TComponent* c) {
+    c->FComponentIndex = static_cast<int>(FComponents.size());
     FComponents.push_back(c);
     c->FOwner = this;
     Notification(c, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
-    // Searched from the back: owned components go last first, so freeing N
-    // of them stays linear.
-    auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
-    if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+    // The index finds the entry at once; only those after it move down, so
+    // freeing N components last first stays linear.
+    const auto i = static_cast<size_t>(c->FComponentIndex);
+    if (i < FComponents.size() && FComponents[i] == c) {
+        FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t k = i; k < FComponents.size(); ++k) FComponents[k]->FComponentIndex = static_cast<int>(k);
+    }
     c->FOwner = nullptr;
     Notification(c, opRemove);
 }

@@ -38,6 +38,10 @@ public:
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int i) const { return FComponents[static_cast<size_t>(i)]; }
     TComponent* FindComponent(const std::string& name) const;
+    // This component's place in its owner's list (Components), -1 without an
+    // owner; kept current so that a walk over many components can tell them
+    // apart without a search.
+    int ComponentIndex() const { return FOwner ? FComponentIndex : -1; }
 
     TComponentState ComponentState() const { return FComponentState; }
     void SetDesigning(bool on);
@@ -87,6 +91,7 @@ private:
     std::string FName;
     intptr_t FTag = 0;
     TComponentState FComponentState = 0;
+    int FComponentIndex = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     TComponentTracker* FTrackers = nullptr;

@@ -266,6 +266,8 @@ std::vector<Assign>& Value::Props() {
     return Parts->Props;
 }
 
+struct NameEntry;
+
 struct ObjectNode {
     std::string Name;
     std::string Class;
@@ -275,6 +277,15 @@ struct ObjectNode {
     // Filled in by the check.
     const TRegisteredClass* Reg = nullptr;
     const TClassInfo* Info = nullptr;
+    NameEntry* Entry = nullptr;  // its name's entry, for a named one
+};
+
+// A described component's name: its class for the check, and the component
+// once built. Map entries stay where they are as the map grows, so a node
+// reaches its entry without a second look-up.
+struct NameEntry {
+    const TClassInfo* Info = nullptr;
+    TComponent* Built = nullptr;
 };
 
 std::string Describe(const Value& v) {
@@ -299,6 +310,9 @@ public:
         if (Cur.Type != Tok::End) Fail(Cur.Line, "expected end of input, found " + Describe(Cur));
         return root;
     }
+
+    // Objects read, the root included.
+    size_t ObjectCount() const { return FObjects; }
 
 private:
     void Advance() { Cur = L.Next(); }
@@ -326,6 +340,7 @@ private:
         ObjectNode n;
         n.Line = Cur.Line;
         CheckDepth(depth, n.Line);
+        ++FObjects;
         Advance();
         std::string first = ExpectIdent("a component name or class name");
         if (Cur.Type == Tok::Colon) {
@@ -429,6 +444,7 @@ private:
 
     Lexer L;
     Token Cur;
+    size_t FObjects = 0;
 };
 
 // ---------------------------------------------------------------- reader
@@ -450,7 +466,10 @@ public:
     Reader(TComponent* root) : Root(root), RootInfo(root->ClassInfo()) {}
 
     void Read(std::string_view text) {
-        ObjectNode tree = Parser(text).ParseFile();
+        Parser parser(text);
+        ObjectNode tree = parser.ParseFile();
+        // Room for every name at once: no rehash walks the table as it fills.
+        Names.reserve(parser.ObjectCount());
         Check(tree);
         Build(tree);
     }
@@ -493,7 +512,7 @@ private:
                 std::string key = Key(n.Name);
                 if (Names.count(key) || Existing.count(key))
                     Fail(n.Line, "duplicate component name '" + n.Name + "'");
-                Names.emplace(std::move(key), n.Info);
+                n.Entry = &Names.emplace(std::move(key), NameEntry{n.Info, nullptr}).first->second;
                 if (const TFieldInfo* f = RootInfo.FindField(n.Name)) {
                     const TClassInfo& fc = f->FieldClass();
                     if (!n.Info->InheritsFrom(fc.Name()))
@@ -517,7 +536,7 @@ private:
 
     const TClassInfo* FindNamed(std::string_view name) const {
         const auto it = Names.find(Key(name));
-        return it == Names.end() ? nullptr : it->second;
+        return it == Names.end() ? nullptr : it->second.Info;
     }
 
     TComponent* FindExisting(std::string_view name) const {
@@ -527,8 +546,8 @@ private:
 
     // A component the description refers to, once it exists.
     TComponent* FindBuilt(std::string_view name) const {
-        const auto it = Built.find(Key(name));
-        if (it != Built.end()) return it->second;
+        const auto it = Names.find(Key(name));
+        if (it != Names.end() && it->second.Built) return it->second.Built;
         // Components the root had before; looked up live, in case one went.
         if (FindExisting(name)) return Root->FindComponent(std::string(name));
         if (SameText(name, Root->Name())) return Root;
@@ -702,8 +721,6 @@ private:
         Root->SetLoading(true);
         try {
             if (!tree.Name.empty()) Root->SetName(tree.Name);
-            // The names were needed for the check only.
-            std::unordered_map<std::string, const TClassInfo*>().swap(Names);
             Apply(*Root, tree.Props);
             for (ObjectNode& n : tree.Children) BuildChild(n, Root);
             std::vector<ObjectNode>().swap(tree.Children);
@@ -754,7 +771,7 @@ private:
         CreatedLines.push_back(n.Line);
         c->SetLoading(true);
         c->SetName(n.Name);
-        if (!n.Name.empty()) Built.emplace(Key(n.Name), c);
+        if (n.Entry) n.Entry->Built = c;
         if (const TFieldInfo* f = n.Name.empty() ? nullptr : RootInfo.FindField(n.Name)) {
             if (!f->Assign(*Root, c)) Fail(n.Line, "field " + f->Name + " cannot hold a " + c->ClassName());
             Fields.push_back(f);
@@ -829,9 +846,8 @@ private:
 
     TComponent* Root;
     const TClassInfo& RootInfo;
-    std::unordered_map<std::string, const TClassInfo*> Names;    // described components
+    std::unordered_map<std::string, NameEntry> Names;             // described components
     std::unordered_map<std::string, TComponent*> Existing;        // the root's own, before reading
-    std::unordered_map<std::string, TComponent*> Built;           // described ones, once created
     std::vector<TComponent*> Created;
     std::vector<int> CreatedLines;  // the line each created component is described at
     std::vector<const TFieldInfo*> Fields;

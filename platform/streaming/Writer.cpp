@@ -1,7 +1,6 @@
 #include <panelkit/streaming/Writer.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include <panelkit/controls/WinControl.h>
@@ -56,7 +55,8 @@ std::string Quote(const std::string& s) {
 
 class Writer {
 public:
-    explicit Writer(const TComponent* root) : Root(root) {}
+    explicit Writer(const TComponent* root)
+        : Root(root), Written(static_cast<size_t>(root->ComponentCount()), false) {}
 
     std::string Write() {
         WriteObject(*Root, 0);
@@ -82,9 +82,10 @@ private:
         if (auto* w = dynamic_cast<const TWinControl*>(&c))
             for (int i = 0; i < w->ControlCount(); ++i) {
                 TControl* child = w->Controls(i);
-                if (child->Owner() != Root || Written.count(child) != 0)
-                    continue;
-                Written.insert(child);
+                if (child->Owner() != Root) continue;
+                const auto k = static_cast<size_t>(child->ComponentIndex());
+                if (Written[k]) continue;
+                Written[k] = true;
                 WriteObject(*child, level + 1);
             }
         if (&c == Root) {
@@ -94,8 +95,8 @@ private:
                     const TComponent* o = Root->Components(i);
                     const bool control = dynamic_cast<const TControl*>(o) != nullptr;
                     if (control != (pass == 0)) continue;
-                    if (Written.count(o) != 0) continue;
-                    Written.insert(o);
+                    if (Written[static_cast<size_t>(i)]) continue;
+                    Written[static_cast<size_t>(i)] = true;
                     WriteObject(*o, level + 1);
                 }
         }
@@ -198,8 +199,9 @@ private:
     }
 
     const TComponent* Root;
-    // Looked up once per child: a set keeps writing N components linear.
-    std::unordered_set<const TComponent*> Written;
+    // Which of the root's components are out, by their place in its list:
+    // one bit each, looked up without hashing or searching.
+    std::vector<bool> Written;
     std::string Out;
 };
 

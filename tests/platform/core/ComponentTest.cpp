@@ -63,6 +63,38 @@ TEST(Component, ComponentFreedFirstLeavesOwnersList) {
     EXPECT_EQ(owner.FindComponent("B"), b);  // names compare without case
 }
 
+// Whatever leaves the list, from any place, the others' indices name their
+// places afterwards; one moved to another owner takes the end of its list.
+TEST(Component, ComponentIndexFollowsTheOwnersList) {
+    struct Case {
+        const char* leaving;  // freed, or moved to the other owner
+        bool move;
+    };
+    for (const Case& k : {Case{"a", false}, Case{"b", false}, Case{"c", false}, Case{"a", true}, Case{"b", true}}) {
+        std::vector<std::string> log;
+        Probe owner(nullptr, &log, "owner");
+        Probe other(nullptr, &log, "other");
+        auto* extra = new Probe(&other, &log, "extra");
+        for (const char* n : {"a", "b", "c"}) new Probe(&owner, &log, n);
+        TComponent* leaving = owner.FindComponent(k.leaving);
+        if (k.move)
+            leaving->ChangeOwner(&other);
+        else
+            delete leaving;
+        SCOPED_TRACE(std::string(k.move ? "moving " : "freeing ") + k.leaving);
+        ASSERT_EQ(owner.ComponentCount(), 2);
+        for (int i = 0; i < owner.ComponentCount(); ++i) EXPECT_EQ(owner.Components(i)->ComponentIndex(), i);
+        EXPECT_EQ(extra->ComponentIndex(), 0);
+        if (k.move) {
+            EXPECT_EQ(leaving->ComponentIndex(), 1);
+            EXPECT_EQ(other.Components(1), leaving);
+        }
+    }
+    std::vector<std::string> log;
+    Probe alone(nullptr, &log, "alone");
+    EXPECT_EQ(alone.ComponentIndex(), -1);
+}
+
 TEST(Component, FreeNotificationClearsReferenceOnce) {
     Holder holder(nullptr);
     auto* target = new TComponent(nullptr);
