@@ -1,4 +1,4 @@
-// Painting costs on the demo-like form.
+// Painting costs on the demo's form.
 //  - A full repaint of the 315 x 224 client area with the text cache warm:
 //    target under 200 us, and within 10x of one plain fill of the surface
 //    (counter "x_fill").
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "support/DemoLikeForm.h"
+#include "support/ShippedDemoForm.h"
 #include <panelkit/backend/HeadlessBackend.h>
 
 using namespace panelkit;
@@ -41,7 +41,7 @@ double FillNs(TForm* form, int reps) {
 
 void BM_FillSurface(benchmark::State& state) {
     TApplication app(std::make_unique<HeadlessBackend>());
-    DemoLikeForm demo(app);
+    ShippedDemoForm demo(app);
     Surface* s = demo.Form->WindowSurface();
     TCanvas c;
     c.Attach(s, TPoint{0, 0}, Rect(0, 0, s->Width, s->Height));
@@ -56,7 +56,7 @@ BENCHMARK(BM_FillSurface)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRepaint(benchmark::State& state) {
     TApplication app(std::make_unique<HeadlessBackend>());
-    DemoLikeForm demo(app);
+    ShippedDemoForm demo(app);
     TForm* form = demo.Form;
     // Warm the glyph cache.
     form->InvalidateWindowRect(form->ClientRect());

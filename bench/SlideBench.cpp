@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-#include "support/DemoLikeForm.h"
+#include "support/ShippedDemoForm.h"
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/runtime/Timer.h>
@@ -17,7 +17,7 @@ void BM_SlideTick(benchmark::State& state) {
     auto backend = std::make_unique<HeadlessBackend>();
     HeadlessBackend* b = backend.get();
     TApplication app(std::move(backend));
-    DemoLikeForm demo(app);
+    ShippedDemoForm demo(app);
     TToolPanel* tp = demo.ToolPanel1;
     const uint32_t interval = tp->SlideSpeed();
     // Brings the panel back to full size and starts a fresh collapse.

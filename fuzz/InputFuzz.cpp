@@ -1,4 +1,4 @@
-// Drives the demo-like form with input and property writes chosen by the
+// Drives the demo's form with input and property writes chosen by the
 // fuzzer's bytes, checking the same invariants as the seeded robustness test
 // after every step.
 //
@@ -114,7 +114,7 @@ int ListId(const InputFuzzRig& rig, const TImageList* l) {
 // Everything an input can leave behind that the next one could notice, but
 // the pixels, which are compared on their own.
 std::string Fingerprint(const InputFuzzRig& rig) {
-    const DemoLikeForm& d = *rig.Demo;
+    const ShippedDemoForm& d = *rig.Demo;
     TToolPanel* tp = d.ToolPanel1;
     std::string s;
     try {

@@ -7,7 +7,7 @@
 
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/runtime/HeadlessLoop.h>
-#include "support/DemoLikeForm.h"
+#include "support/ShippedDemoForm.h"
 
 using namespace panelkit;
 
@@ -25,14 +25,14 @@ protected:
         auto backend = std::make_unique<HeadlessBackend>();
         Backend = backend.get();
         App = std::make_unique<TApplication>(std::move(backend));
-        Demo = std::make_unique<DemoLikeForm>(*App);
+        Demo = std::make_unique<ShippedDemoForm>(*App);
     }
     void TearDown() override {
         Demo.reset();
         App.reset();
     }
     void ClickAt(int x, int y) {
-        Backend->MoveMouse(DemoLikeForm::ScreenX(x), DemoLikeForm::ScreenY(y));
+        Backend->MoveMouse(ShippedDemoForm::ScreenX(x), ShippedDemoForm::ScreenY(y));
         Backend->PressMouse();
         Backend->ReleaseMouse();
         App->ProcessMessages();
@@ -40,7 +40,7 @@ protected:
 
     HeadlessBackend* Backend = nullptr;
     std::unique_ptr<TApplication> App;
-    std::unique_ptr<DemoLikeForm> Demo;
+    std::unique_ptr<ShippedDemoForm> Demo;
 };
 
 TEST_P(ExtremeValuesTest, OneMessagePerPaintRequestAndTheFormStaysUsable) {

@@ -1,4 +1,4 @@
-// Random input and property writes on the demo-like form, checked after every
+// Random input and property writes on the demo's form, checked after every
 // step. Seeds are fixed so that a failure replays exactly.
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/core/Messages.h>
 #include <panelkit/runtime/Timer.h>
-#include "support/DemoLikeForm.h"
+#include "support/ShippedDemoForm.h"
 
 using namespace panelkit;
 
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(LifetimeTest, ListDestroyedWhileShown) {
-    DemoLikeForm demo(*App);
+    ShippedDemoForm demo(*App);
     TImageList* list = MakeList();
     auto* pic = new TImages(demo.Form);
     pic->SetParent(demo.Form);
@@ -78,7 +78,7 @@ TEST_F(LifetimeTest, ListDestroyedWhileShown) {
 }
 
 TEST_F(LifetimeTest, PanelDestroyedMidSlide) {
-    DemoLikeForm demo(*App);
+    ShippedDemoForm demo(*App);
     auto* plain = new TSPanel(demo.Form);
     plain->SetParent(demo.Form);
     plain->SetBounds(20, 120, 100, 90);
@@ -98,7 +98,7 @@ TEST_F(LifetimeTest, PanelDestroyedMidSlide) {
 // An OnSlide handler frees its own panel, and with it the timer that is
 // ticking: the step stops there, no later tick arrives, the form goes on.
 TEST_F(LifetimeTest, OnSlideHandlerFreesItsOwnPanel) {
-    DemoLikeForm demo(*App);
+    ShippedDemoForm demo(*App);
     int calls = 0;
     demo.ToolPanel1->OnSlide = TSlideEvent([&](TObject* sender, uint16_t, bool) {
         if (++calls == 3) delete static_cast<TToolPanel*>(sender);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, FormClosedMidDragTest, ::testing::Values(false
 // inside the click would free the running handler, so the deletion is posted.
 TEST_F(LifetimeTest, ToolPanelDestroyedFromItsCaptionClick) {
     {
-        DemoLikeForm demo(*App);
+        ShippedDemoForm demo(*App);
         TToolPanel* tp = demo.ToolPanel1;
         bool clicked = false;
         tp->CaptionButton()->OnClick = [&, tp](TObject* sender) {
@@ -162,7 +162,7 @@ TEST_F(LifetimeTest, ToolPanelDestroyedFromItsCaptionClick) {
             tp->CaptionClick(sender);
             App->Post([tp] { delete tp; });
         };
-        Backend->MoveMouse(DemoLikeForm::ScreenX(50), DemoLikeForm::ScreenY(15));
+        Backend->MoveMouse(ShippedDemoForm::ScreenX(50), ShippedDemoForm::ScreenY(15));
         App->ProcessMessages();
         Backend->PressMouse();
         Backend->ReleaseMouse();

@@ -1,5 +1,5 @@
 #pragma once
-// One step of random input on the demo-like form, and the invariants that
+// One step of random input on the demo's form, and the invariants that
 // must hold after it. The robustness test drives it from std::mt19937, the
 // libFuzzer target from fuzzer bytes; both only supply a chooser
 // `Pick(n)` returning a value in [0, n).
@@ -10,7 +10,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "DemoLikeForm.h"
+#include "ShippedDemoForm.h"
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/core/Exceptions.h>
@@ -30,7 +30,7 @@ public:
             else
                 Fail(std::string("unexpected exception in the loop: ") + e.what());
         };
-        Demo = std::make_unique<DemoLikeForm>(*App);
+        Demo = std::make_unique<ShippedDemoForm>(*App);
         TToolPanel* tp = Demo->ToolPanel1;
         // A size notification while hiding is what enforces the floor; any
         // moment the panel is not hiding may start a slide-out from below it.
@@ -67,7 +67,7 @@ public:
                         x = static_cast<int>(pick(360u)) - 20;
                         y = static_cast<int>(pick(270u)) - 20;
                     }
-                    Backend->MoveMouse(DemoLikeForm::ScreenX(x), DemoLikeForm::ScreenY(y));
+                    Backend->MoveMouse(ShippedDemoForm::ScreenX(x), ShippedDemoForm::ScreenY(y));
                     break;
                 }
                 case 3:
@@ -156,7 +156,7 @@ public:
 
     HeadlessBackend* Backend = nullptr;
     std::unique_ptr<TApplication> App;
-    std::unique_ptr<DemoLikeForm> Demo;
+    std::unique_ptr<ShippedDemoForm> Demo;
     int Overflows = 0;
     bool Settled = false;
 

@@ -6,7 +6,7 @@
 #include "Unit1.h"
 #include <panelkit/runtime/Application.h>
 
-struct DemoLikeForm {
+struct ShippedDemoForm {
     // Client origin on the screen; the form's outer bounds follow from it.
     static constexpr int kClientLeft = 200;
     static constexpr int kClientTop = 100;
@@ -25,9 +25,9 @@ struct DemoLikeForm {
 
     // Reads the form, owned by the application (which frees it), and unless
     // told otherwise shows it and lets the first paint happen.
-    DemoLikeForm(const DemoLikeForm&) = delete;
-    DemoLikeForm& operator=(const DemoLikeForm&) = delete;
-    explicit DemoLikeForm(TApplication& app, bool show = true) {
+    ShippedDemoForm(const ShippedDemoForm&) = delete;
+    ShippedDemoForm& operator=(const ShippedDemoForm&) = delete;
+    explicit ShippedDemoForm(TApplication& app, bool show = true) {
         Form = new TForm1(&app);
         Form->SetBounds(kClientLeft - TForm::kFrameWidth, kClientTop - TForm::kCaptionHeight, Form->Width(),
                         Form->Height());
