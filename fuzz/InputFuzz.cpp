@@ -24,6 +24,7 @@
 #include <string>
 
 #include "support/InputFuzzStep.h"
+#include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/runtime/Screen.h>
 #include <panelkit/runtime/Timer.h>
 #include <panelkit/streaming/Writer.h>
@@ -145,9 +146,9 @@ std::string Fingerprint(const InputFuzzRig& rig) {
     add("captionVisible", tp->CaptionButton()->Visible());
     add("captionState", tp->CaptionButton()->State());
     add("captionStateBeforeClick", tp->CaptionButton()->StateBeforeClick);
-    add("focus", control(rig.App->FocusedControl()));
+    add("focus", d.Form->ActiveControl() != nullptr && d.Form->ActiveControl()->Focused());
     add("active", control(d.Form->ActiveControl()));
-    add("capture", control(rig.App->CaptureControl()));
+    add("capture", control(d.Form->CaptureControl()));
     add("mouse", control(rig.App->MouseControl()));
     add("screenCursor", Screen ? Screen->Cursor() : -1);
     add("cursor", rig.Backend->CurrentCursor());
@@ -180,12 +181,12 @@ std::string Fingerprint(const InputFuzzRig& rig) {
 void Reset(InputFuzzRig& rig, const PanelValues& fresh, TPoint freshPointer, TWinControl* freshActive) {
     TToolPanel* tp = rig.Demo->ToolPanel1;
     TImButton* cap = tp->CaptionButton();
-    if (rig.App->CaptureControl() || rig.Backend->Captured())
+    if (rig.Demo->Form->CaptureControl() || rig.Backend->Captured())
         for (TMouseButton b : {mbLeft, mbRight, mbMiddle}) rig.Backend->ReleaseMouse(b);
     rig.App->ProcessMessages();
     for (int i = 0; i < 3; ++i)
         if (Combo(rig, i)->DroppedDown()) Combo(rig, i)->SetDroppedDown(false);
-    if (rig.App->CaptureControl()) rig.App->SetCaptureControl(nullptr);
+    if (rig.Demo->Form->CaptureControl()) rig.Demo->Form->SetCaptureControl(nullptr);
     rig.Backend->MoveMouse(freshPointer.x, freshPointer.y);
     rig.App->ProcessMessages();
     // A rolled-up or sliding panel is brought back down at the new rig's pace
@@ -196,7 +197,7 @@ void Reset(InputFuzzRig& rig, const PanelValues& fresh, TPoint freshPointer, TWi
     if (tp->Hiding() || tp->SlideTimer()->Enabled() || !tp->Visible()) tp->Expand();
     // Long enough for that run to end and for any typing pause or
     // double-click to lapse.
-    rig.Backend->Advance(*rig.App, 10000);
+    AdvanceHeadless(*rig.App, *rig.Backend, 10000);
     // A run that did not end cannot be put back; the fingerprint will say so.
     if (tp->Hiding() || tp->SlideTimer()->Enabled()) return;
     if (!tp->DefaultUpList() || tp->ImagesUp() != tp->DefaultUpList()) tp->SetImagesUp(nullptr);
