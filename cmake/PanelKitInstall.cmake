@@ -15,9 +15,10 @@ install(TARGETS ${targets} EXPORT PanelKitTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # Headers: every layer's. The SDL backend's class header is its own (it
-# names SDL types); programs get SdlWindow.h, and only when it is built.
+# names SDL types); programs get SdlWindow.h, and only when it is built. The
+# description lexer and parser are the reader's own.
 foreach(layer IN LISTS PANELKIT_LAYERS)
-  set(exclude PATTERN "SdlBackend.h" EXCLUDE)
+  set(exclude PATTERN "SdlBackend.h" EXCLUDE PATTERN "Lexer.h" EXCLUDE PATTERN "Parser.h" EXCLUDE)
   if(NOT TARGET panelkit_sdl)
     set(exclude PATTERN "Sdl*" EXCLUDE)
   endif()

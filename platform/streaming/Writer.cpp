@@ -9,49 +9,16 @@
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Utf8.h>
+#include <panelkit/streaming/Lexer.h>
 
 namespace panelkit {
 
 namespace {
 
-bool IsIdent(const std::string& s) {
-    if (s.empty()) return false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!alpha && (i == 0 || c < '0' || c > '9')) return false;
-    }
-    return true;
-}
+using description::IsIdentifier;
+using description::QuoteString;
 
 const char kHex[] = "0123456789ABCDEF";
-
-// Double-quoted; control bytes escaped, and, in a string that is not valid
-// UTF-8 (which the reader refuses raw), every byte above 0x7F written as
-// \xHH, so that every byte string comes back as it was.
-std::string Quote(const std::string& s) {
-    const bool utf8 = IsValidUtf8(s);
-    std::string out = "\"";
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
-        }
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 class Writer {
 public:
@@ -70,7 +37,7 @@ private:
 
     std::string NameOf(const TComponent& c) {
         if (c.Name().empty()) return {};
-        if (!IsIdent(c.Name())) throw Exception("cannot write component name '" + c.Name() + "': not an identifier");
+        if (!IsIdentifier(c.Name())) throw Exception("cannot write component name '" + c.Name() + "': not an identifier");
         return c.Name();
     }
 
@@ -126,7 +93,7 @@ private:
 
     // Only components the reader can find again by name.
     bool Reachable(const TComponent* c) const {
-        return c && !c->Name().empty() && IsIdent(c->Name()) && (c == Root || c->Owner() == Root);
+        return c && !c->Name().empty() && IsIdentifier(c->Name()) && (c == Root || c->Owner() == Root);
     }
 
     static std::string Format(const TPropInfo& p, const TPropValue& v, int level) {
@@ -164,14 +131,14 @@ private:
                                     p.Type->Name);
                 return "[" + s + "]";
             }
-            case TPropKind::String: return Quote(std::get<std::string>(v));
+            case TPropKind::String: return QuoteString(std::get<std::string>(v));
             case TPropKind::StringList: {
                 const auto& list = std::get<std::vector<std::string>>(v);
                 if (list.empty()) return "[]";
                 std::string s = "[\n";
                 for (size_t i = 0; i < list.size(); ++i) {
                     s.append(static_cast<size_t>(level + 1) * 2, ' ');
-                    s += Quote(list[i]) + (i + 1 < list.size() ? ",\n" : "\n");
+                    s += QuoteString(list[i]) + (i + 1 < list.size() ? ",\n" : "\n");
                 }
                 s.append(static_cast<size_t>(level) * 2, ' ');
                 return s + "]";
