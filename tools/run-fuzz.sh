@@ -10,7 +10,7 @@ panel_setup --dev
 
 # target  max_len (bytes): room for the largest seed and then some. The input
 # target is the exception: every byte is a step with its own painting, so
-# short inputs (about 60 steps; longer seeds are cut) run some 200 a second
+# short inputs (longer seeds are cut) run some 200 a second
 # where 1 KB ones run 100, and reach more in the same time; the corpus
 # strings steps together anyway.
 targets=(
