@@ -22,7 +22,7 @@ import sys
 import time
 import warnings
 
-from run_window_e2e import SKIP, Failure, check, display_env, start_xvfb, stop, xdotool
+from run_window_e2e import Failure, check, display_env, main_for, start_xvfb, stop, xdotool
 
 LAUNCHER = '/usr/libexec/at-spi-bus-launcher'
 
@@ -252,17 +252,7 @@ def main():
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    missing = missing_tools()
-    if missing:
-        print(f'SKIP: {", ".join(missing)} not installed')
-        return SKIP
-    try:
-        rc = run(args[0], dump)
-    except (Failure, subprocess.SubprocessError, OSError) as e:
-        print(f'FAIL: {e}', file=sys.stderr)
-        return 1
-    print('PASS')
-    return rc
+    return main_for(run, __doc__, [args[0], dump], missing_tools)
 
 
 if __name__ == '__main__':

@@ -221,17 +221,24 @@ def stop(proc, server):
     stop_xvfb(server)
 
 
-def main_for(run_test, doc):
-    """Command-line wrapper: skip (77) without Xvfb or xdotool, PASS/FAIL."""
-    if len(sys.argv) != 2:
-        print(doc, file=sys.stderr)
-        return 2
-    missing = [tool for tool in ('Xvfb', 'xdotool') if not shutil.which(tool)]
+def missing_x_tools():
+    return [tool for tool in ('Xvfb', 'xdotool') if not shutil.which(tool)]
+
+
+def main_for(run_test, doc, args=None, missing_tools=missing_x_tools):
+    """Command-line wrapper: skip (77) when a tool is missing, PASS/FAIL.
+    `args` are run_test's arguments (default: the one program path given)."""
+    if args is None:
+        if len(sys.argv) != 2:
+            print(doc, file=sys.stderr)
+            return 2
+        args = sys.argv[1:]
+    missing = missing_tools()
     if missing:
         print(f'SKIP: {", ".join(missing)} not installed')
         return SKIP
     try:
-        rc = run_test(sys.argv[1])
+        rc = run_test(*args)
     except (Failure, subprocess.SubprocessError, OSError) as e:
         print(f'FAIL: {e}', file=sys.stderr)
         return 1
