@@ -187,15 +187,19 @@ struct ShownForm {
     TForm* Form;
 };
 
+// The next of a sequence of button indexes spread over the whole form, the
+// same sequence at every n.
+int NextIndex(uint32_t& x, int n) {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<int>(x % static_cast<uint32_t>(n));
+}
+
 void BM_HitTest(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ShownForm f(n);
-    // Points spread over the whole form, the same sequence at every n.
     uint32_t x = 12345;
     for (auto _ : state) {
-        x = x * 1664525u + 1013904223u;
-        TControl* c = f.Form->ControlAtPos(ShownForm::Centre(static_cast<int>(x % static_cast<uint32_t>(n))), false,
-                                           true);
+        TControl* c = f.Form->ControlAtPos(ShownForm::Centre(NextIndex(x, n)), false, true);
         benchmark::DoNotOptimize(c);
     }
 }
@@ -205,8 +209,7 @@ void BM_RepaintOne(benchmark::State& state) {
     ShownForm f(n);
     uint32_t x = 12345;
     for (auto _ : state) {
-        x = x * 1664525u + 1013904223u;
-        f.Form->Controls(static_cast<int>(x % static_cast<uint32_t>(n)))->Invalidate();
+        f.Form->Controls(NextIndex(x, n))->Invalidate();
         f.Form->UpdateWindow();
     }
 }

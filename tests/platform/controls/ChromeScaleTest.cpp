@@ -85,13 +85,19 @@ protected:
         return r;
     }
     TPoint At(const TControl* c) { return c->WindowOrigin(); }
+    // A new control of class T on the form, at the given bounds.
+    template <class T>
+    T* Place(int left, int top, int width, int height) {
+        auto* c = new T(Form);
+        c->SetParent(Form);
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
 };
 
 TEST_P(ChromeScaleTest, ButtonFrame) {
     const int s = GetParam().Scale;
-    auto* b = new TButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(20, 20, 75, 25);
+    auto* b = Place<TButton>(20, 20, 75, 25);
     Show();
     EXPECT_EQ(b->ChromeScale(), s);
     const TPoint o = At(b);
@@ -109,9 +115,7 @@ TEST_P(ChromeScaleTest, ButtonFrame) {
 
 TEST_P(ChromeScaleTest, FocusOutline) {
     const int s = GetParam().Scale;
-    auto* b = new TButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(20, 20, 75, 25);
+    auto* b = Place<TButton>(20, 20, 75, 25);
     Show();
     Form->SetActiveControl(b);
     const TPoint o = At(b);
@@ -131,9 +135,7 @@ TEST_P(ChromeScaleTest, FocusOutline) {
 
 TEST_P(ChromeScaleTest, ComboFrameAndDropButton) {
     const int s = GetParam().Scale;
-    auto* cb = new TComboBox(Form);
-    cb->SetParent(Form);
-    cb->SetBounds(20, 60, 120, 21);
+    auto* cb = Place<TComboBox>(20, 60, 120, 21);
     Show();
     const TPoint o = At(cb);
     const int w = cb->Width();
@@ -153,9 +155,7 @@ TEST_P(ChromeScaleTest, ComboFrameAndDropButton) {
 
 TEST_P(ChromeScaleTest, ComboArrow) {
     const int s = GetParam().Scale;
-    auto* cb = new TComboBox(Form);
-    cb->SetParent(Form);
-    cb->SetBounds(20, 60, 120, 21);
+    auto* cb = Place<TComboBox>(20, 60, 120, 21);
     Show();
     const TPoint o = At(cb);
     // The arrow is the only text-coloured shape: seven lines wide at its
@@ -180,9 +180,7 @@ TEST_P(ChromeScaleTest, ComboArrow) {
 
 TEST_P(ChromeScaleTest, Bevels) {
     const int s = GetParam().Scale;
-    auto* p = new TPanel(Form);
-    p->SetParent(Form);
-    p->SetBounds(20, 100, 100, 40);
+    auto* p = Place<TPanel>(20, 100, 100, 40);
     p->SetBevelOuter(bvRaised);
     p->SetBevelInner(bvLowered);
     p->SetBevelWidth(2);
@@ -198,9 +196,7 @@ TEST_P(ChromeScaleTest, Bevels) {
 
 TEST_P(ChromeScaleTest, ListScrollBar) {
     const int s = GetParam().Scale;
-    auto* cb = new TComboBox(Form);
-    cb->SetParent(Form);
-    cb->SetBounds(20, 20, 120, 21);
+    auto* cb = Place<TComboBox>(20, 20, 120, 21);
     for (int i = 0; i < 30; ++i) cb->Items()->Add("");
     Show();
     cb->SetDroppedDown(true);
@@ -228,9 +224,7 @@ TEST_P(ChromeScaleTest, ListScrollBar) {
 
 TEST_P(ChromeScaleTest, ToolPanelBorderAndGlyph) {
     const int s = GetParam().Scale;
-    auto* tp = new TToolPanel(Form);
-    tp->SetParent(Form);
-    tp->SetBounds(20, 150, 160, 100);
+    auto* tp = Place<TToolPanel>(20, 150, 160, 100);
     Show();
     const TPoint o = At(tp);
     // The border around the panel's body, one line wide.
