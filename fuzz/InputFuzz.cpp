@@ -181,7 +181,7 @@ std::string Fingerprint(const InputFuzzRig& rig) {
 void Reset(InputFuzzRig& rig, const PanelValues& fresh, TPoint freshPointer, TWinControl* freshActive) {
     TToolPanel* tp = rig.Demo->ToolPanel1;
     TImButton* cap = tp->CaptionButton();
-    if (rig.Demo->Form->CaptureControl() || rig.Backend->Captured())
+    if (rig.Demo->Form->CaptureControl() || rig.Backend->Captured() || rig.Backend->ButtonHeld())
         for (TMouseButton b : {mbLeft, mbRight, mbMiddle}) rig.Backend->ReleaseMouse(b);
     rig.App->ProcessMessages();
     for (int i = 0; i < 3; ++i)

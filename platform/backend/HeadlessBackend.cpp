@@ -133,16 +133,29 @@ void HeadlessBackend::PressMouse(TMouseButton b, TShiftState shift) {
     const WindowId target = FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
     if (target == kNoWindow) return;
     FCaptureWindow = target;
+    FButtonsHeld |= ButtonMask(b);
     BackendEvent& ev = QueuePointerEvent(BackendEvent::MouseDown, target, shift);
     ev.Button = b;
 }
 
 void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
     TPoint client;
-    const WindowId target = FCaptureWindow != kNoWindow ? FCaptureWindow : WindowAt(FPointer, client);
+    const WindowId grab = FCaptureWindow;
+    const WindowId target = grab != kNoWindow ? grab : WindowAt(FPointer, client);
     if (target == kNoWindow) return;
     QueuePointerEvent(BackendEvent::MouseUp, target, shift).Button = b;
+    // Like a window system's implicit grab, the pointer stays with the window
+    // until the last button is up; a pointer that left it meanwhile leaves
+    // only then.
+    FButtonsHeld &= static_cast<uint8_t>(~ButtonMask(b));
+    if (FButtonsHeld != 0) return;
     FCaptureWindow = kNoWindow;
+    if (grab != kNoWindow && WindowAt(FPointer, client) != grab) {
+        BackendEvent leave;
+        leave.Type = BackendEvent::MouseLeaveWindow;
+        leave.Window = grab;
+        FEvents.push_back(leave);
+    }
 }
 
 void HeadlessBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) {

@@ -85,12 +85,16 @@ public:
     std::vector<WindowId> VisiblePopups() const;
     TCursor CurrentCursor() const { return FCursor; }
     bool Captured() const { return FCaptured; }
+    // Whether a button is held: the pointer then reports to the window it
+    // went down in, captured or not.
+    bool ButtonHeld() const { return FCaptureWindow != kNoWindow; }
     const std::vector<MessageRecord>& Messages() const { return FMessages; }
     void ClearMessages() { FMessages.clear(); }
     // Pixel of a window in client coordinates, as 0x00BBGGRR.
     int32_t PixelAt(WindowId w, int x, int y) const;
 
 private:
+    static uint8_t ButtonMask(TMouseButton b) { return static_cast<uint8_t>(1u << static_cast<unsigned>(b)); }
     WindowId WindowAt(TPoint screen, TPoint& client) const;
     // Queues a pointer event for `target` at the pointer's position there.
     BackendEvent& QueuePointerEvent(BackendEvent::Kind type, WindowId target, TShiftState shift);
@@ -103,6 +107,7 @@ private:
     TPoint FPointer{-10000, -10000};
     WindowId FPointerWindow = kNoWindow;
     WindowId FCaptureWindow = kNoWindow;
+    uint8_t FButtonsHeld = 0;
     uint64_t FNow = 0;
     TCursor FCursor = 0;
     bool FCaptured = false;

@@ -6,10 +6,15 @@
 namespace panelkit {
 
 bool TPropInfo::IsStored(const TObject& obj) const {
+    TPropValue v;
+    return StoredValue(obj, v);
+}
+
+bool TPropInfo::StoredValue(const TObject& obj, TPropValue& v) const {
     if (!Published || ReadOnly()) return false;
     if (StoredIf && !StoredIf(obj)) return false;
     if (Kind == TPropKind::Object) return true;
-    const TPropValue v = Get(obj);
+    v = Get(obj);
     if (Kind == TPropKind::Event) {
         // A handler bound in code has no name to write.
         const auto& e = std::get<TEventValue>(v);

@@ -97,6 +97,9 @@ struct TPropInfo {
     // The storing rule: the stored predicate, then the declared default;
     // events only when assigned to a named handler.
     bool IsStored(const TObject& obj) const;
+    // The same rule, keeping the value it read so that a writer fetches each
+    // value once. `value` is left alone for nested objects.
+    bool StoredValue(const TObject& obj, TPropValue& value) const;
 };
 
 // A published method of a root class: binds to a root instance as an event

@@ -1,6 +1,7 @@
 #include <panelkit/graphics/Canvas.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <panelkit/graphics/FontEngine.h>
 
@@ -41,10 +42,13 @@ void TCanvas::FillSolidRect(const TRect& r, TColor c) {
     const int64_t b = std::min<int64_t>(int64_t{r.Bottom} + FOrigin.y, FClip.Bottom);
     if (rr <= l || b <= t) return;
     const uint32_t px = ColorToPixel(c);
-    for (int64_t y = t; y < b; ++y) {
-        uint32_t* row = FSurface->Row(static_cast<int>(y));
-        std::fill(row + l, row + rr, px);
-    }
+    const size_t width = static_cast<size_t>(rr - l);
+    const uint32_t* first = FSurface->Row(static_cast<int>(t)) + l;
+    std::fill_n(FSurface->Row(static_cast<int>(t)) + l, width, px);
+    // Later rows copy the first: as fast as filling when optimised, and a
+    // sanitized build checks a row at a time instead of every pixel.
+    for (int64_t y = t + 1; y < b; ++y)
+        std::memcpy(FSurface->Row(static_cast<int>(y)) + l, first, width * sizeof(uint32_t));
 }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -51,9 +51,15 @@ bool IsIdentifier(std::string_view s) {
 }
 
 std::string QuoteString(std::string_view s) {
+    std::string out;
+    AppendQuoted(out, s);
+    return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view s) {
     static const char kHex[] = "0123456789ABCDEF";
     const bool utf8 = IsValidUtf8(s);
-    std::string out = "\"";
+    out += '"';
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
@@ -72,7 +78,7 @@ std::string QuoteString(std::string_view s) {
             out += ch;
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
 Token Lexer::Next() {

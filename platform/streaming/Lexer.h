@@ -34,6 +34,8 @@ std::string Describe(const Token& t);
 // bytes escaped, and, in a string that is not valid UTF-8 (which the lexer
 // refuses raw), every byte above 0x7F written as \xHH.
 std::string QuoteString(std::string_view s);
+// The same literal, appended to `out`.
+void AppendQuoted(std::string& out, std::string_view s);
 
 class Lexer {
 public:

@@ -62,6 +62,29 @@ TEST_F(Loop, WhileCapturedOnlyTheCapturingControlIsTracked) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.leave", "b.enter"}));
 }
 
+// The pointer stays with the window until the last button is up, as a
+// window system's implicit grab does; the window hears that it left only then.
+TEST_F(Loop, ADragWithTwoButtonsEndsAtTheLastReleaseEvenOffTheWindow) {
+    auto* a = new LogPanel(Form, &log, "a");
+    a->SetParent(Form);
+    a->SetBounds(0, 0, 50, 50);
+    auto* b = new LogPanel(Form, &log, "b");
+    b->SetParent(Form);
+    b->SetBounds(100, 0, 50, 50);
+    ShowForm();
+    MoveTo(10, 10);
+    Press(mbLeft);
+    Press(mbRight);
+    MoveTo(-60, -30);  // off the window
+    Release(mbRight);
+    Release(mbLeft);  // still reaches the window, and ends the capture
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
+    EXPECT_EQ(App->MouseControl(), nullptr);
+    log.clear();
+    MoveTo(120, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.enter"}));
+}
+
 TEST_F(Loop, FailingPaintShowsOneMessageAndValidatesItsArea) {
     auto* g = new LogGraphic(Form, &log, "g", clRed);
     g->SetParent(Form);
