@@ -215,14 +215,19 @@ void Reset(InputFuzzRig& rig, const PanelValues& fresh, TPoint freshPointer, TWi
     // A new rig's caption bar was last sized by WM_SIZE (one pixel short of
     // the caption height), not by the caption height's writer.
     tp->Perform(WM_SIZE, 0, 0);
-    // A caption bar disabled under the pointer keeps its highlight when the
-    // pointer leaves; enabled again, it hears that the pointer is gone.
-    if (cap->State() == imHighLight && !rig.App->MouseControl()) cap->Perform(CM_MOUSELEAVE, 0, 0);
+    // A caption bar disabled under the pointer keeps its highlight, or its
+    // pressed look when disabled mid-click, after the pointer leaves;
+    // enabled again, it hears that the pointer is gone.
+    if ((cap->State() == imHighLight || cap->State() == imClick) && !rig.App->MouseControl())
+        cap->Perform(CM_MOUSELEAVE, 0, 0);
     // Read again only by a button release that had no press on the bar.
     cap->StateBeforeClick = fresh.CaptionStateBeforeClick;
     // What a finished run or drag leaves behind; the slide floors follow
     // from the caption height and are compared, not written.
     for (int i = 0; i < 4; ++i) tp->*PanelState::Saved[i] = fresh.Saved[i];
+    // A drag whose release never came (the panel was disabled or hidden
+    // mid-drag) is over.
+    tp->*PanelState::Grip = 0;
     tp->*PanelState::GripXs = fresh.GripX;
     tp->*PanelState::GripYs = fresh.GripY;
     tp->SlideTimer()->SetTag(static_cast<intptr_t>(fresh.Step));

@@ -10,8 +10,8 @@ panel_setup --dev
 
 # target  max_len (bytes): room for the largest seed and then some. The input
 # target is the exception: its bytes choose steps, each painted, so short
-# inputs (longer seeds are cut) run some 200 a second where 1 KB ones run
-# 100, and reach more in the same time.
+# inputs (longer seeds are cut) run some 500 a second where 1 KB ones run
+# 250, and reach more in the same time.
 targets=(
   "reader 8192"
   "bitmap 4096"
