@@ -15,6 +15,17 @@ namespace {
 // paint.
 class Loop : public HeadlessTest {
 protected:
+    // Panels "a" at (0, 0) and "b" at (100, 0), 50 square, on the shown form.
+    void ShowTwoPanels() {
+        auto* a = new LogPanel(Form, &log, "a");
+        a->SetParent(Form);
+        a->SetBounds(0, 0, 50, 50);
+        auto* b = new LogPanel(Form, &log, "b");
+        b->SetParent(Form);
+        b->SetBounds(100, 0, 50, 50);
+        ShowForm();
+    }
+
     std::vector<std::string> log;
 };
 
@@ -41,13 +52,7 @@ TEST_F(Loop, EnterAndLeaveGoToTheInnermostControl) {
 }
 
 TEST_F(Loop, WhileCapturedOnlyTheCapturingControlIsTracked) {
-    auto* a = new LogPanel(Form, &log, "a");
-    a->SetParent(Form);
-    a->SetBounds(0, 0, 50, 50);
-    auto* b = new LogPanel(Form, &log, "b");
-    b->SetParent(Form);
-    b->SetBounds(100, 0, 50, 50);
-    ShowForm();
+    ShowTwoPanels();
     MoveTo(10, 10);
     Press();
     log.clear();
@@ -65,13 +70,7 @@ TEST_F(Loop, WhileCapturedOnlyTheCapturingControlIsTracked) {
 // The pointer stays with the window until the last button is up, as a
 // window system's implicit grab does; the window hears that it left only then.
 TEST_F(Loop, ADragWithTwoButtonsEndsAtTheLastReleaseEvenOffTheWindow) {
-    auto* a = new LogPanel(Form, &log, "a");
-    a->SetParent(Form);
-    a->SetBounds(0, 0, 50, 50);
-    auto* b = new LogPanel(Form, &log, "b");
-    b->SetParent(Form);
-    b->SetBounds(100, 0, 50, 50);
-    ShowForm();
+    ShowTwoPanels();
     MoveTo(10, 10);
     Press(mbLeft);
     Press(mbRight);
