@@ -22,6 +22,11 @@ void HeadlessBackend::DestroyWindow(WindowId w) {
     FWindows.erase(w);
     FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
     if (FPointerWindow == w) FPointerWindow = kNoWindow;
+    // A window that goes away takes the pointer grab with it.
+    if (FCaptureWindow == w) {
+        FCaptureWindow = kNoWindow;
+        FButtonsHeld = 0;
+    }
 }
 
 void HeadlessBackend::ShowWindow(WindowId w, bool visible) {
