@@ -136,7 +136,9 @@ TEST_P(FormClosedMidDragTest, ReleaseFindsNothing) {
     form->Close();
     if (free) delete form;
     App->ProcessMessages();
-    if (free) EXPECT_FALSE(Backend->ButtonHeld()) << "the pointer grab goes with its window";
+    if (free) {
+        EXPECT_FALSE(Backend->ButtonHeld()) << "the pointer grab goes with its window";
+    }
     Backend->MoveMouse(500, 500);
     Backend->ReleaseMouse();
     AdvanceHeadless(*App, *Backend, 50);
