@@ -43,8 +43,8 @@ void TCanvas::FillSolidRect(const TRect& r, TColor c) {
     if (rr <= l || b <= t) return;
     const uint32_t px = ColorToPixel(c);
     const size_t width = static_cast<size_t>(rr - l);
-    const uint32_t* first = FSurface->Row(static_cast<int>(t)) + l;
-    std::fill_n(FSurface->Row(static_cast<int>(t)) + l, width, px);
+    uint32_t* first = FSurface->Row(static_cast<int>(t)) + l;
+    std::fill_n(first, width, px);
     // Later rows copy the first: as fast as filling when optimised, and a
     // sanitized build checks a row at a time instead of every pixel.
     for (int64_t y = t + 1; y < b; ++y)

@@ -50,12 +50,6 @@ bool IsIdentifier(std::string_view s) {
     return std::all_of(s.begin() + 1, s.end(), [](char c) { return IsIdentStart(c) || IsDigit(c); });
 }
 
-std::string QuoteString(std::string_view s) {
-    std::string out;
-    AppendQuoted(out, s);
-    return out;
-}
-
 void AppendQuoted(std::string& out, std::string_view s) {
     static const char kHex[] = "0123456789ABCDEF";
     const bool utf8 = IsValidUtf8(s);

@@ -30,11 +30,9 @@ int HexDigit(char c);
 // A byte as an error message shows it.
 std::string CharName(char c);
 std::string Describe(const Token& t);
-// A string literal that reads back as exactly `s`: double-quoted, control
-// bytes escaped, and, in a string that is not valid UTF-8 (which the lexer
-// refuses raw), every byte above 0x7F written as \xHH.
-std::string QuoteString(std::string_view s);
-// The same literal, appended to `out`.
+// Appends a string literal that reads back as exactly `s`: double-quoted,
+// control bytes escaped, and, in a string that is not valid UTF-8 (which
+// the lexer refuses raw), every byte above 0x7F written as \xHH.
 void AppendQuoted(std::string& out, std::string_view s);
 
 class Lexer {

@@ -21,7 +21,8 @@ TEST(Lexer, ReadsBackEveryStringTheWriterQuotes) {
         "not UTF-8 \xC3 \xFF",
     };
     for (const std::string& s : cases) {
-        const std::string quoted = QuoteString(s);
+        std::string quoted;
+        AppendQuoted(quoted, s);
         Lexer lexer(quoted);
         const Token t = lexer.Next();
         ASSERT_EQ(t.Type, Tok::String) << quoted;
