@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/backend/internal/SdlBackend.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/runtime/Timer.h>

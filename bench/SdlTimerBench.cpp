@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/backend/internal/SdlBackend.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/runtime/Application.h>

@@ -14,23 +14,20 @@ install(TARGETS ${targets} EXPORT PanelKitTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# Headers: every layer's. The SDL backend's class header is its own (it
-# names SDL types); programs get SdlWindow.h, and only when it is built. The
-# description lexer and parser are the reader's own.
-foreach(layer IN LISTS PANELKIT_LAYERS)
-  set(exclude PATTERN "SdlBackend.h" EXCLUDE PATTERN "Lexer.h" EXCLUDE PATTERN "Parser.h" EXCLUDE)
-  if(NOT TARGET panelkit_sdl)
-    set(exclude PATTERN "Sdl*" EXCLUDE)
-  endif()
-  install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/${layer}/"
-          DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/panelkit/${layer}"
-          FILES_MATCHING PATTERN "*.h" ${exclude})
-endforeach()
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/components/"
-        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/panelkit/components"
-        FILES_MATCHING PATTERN "*.h" PATTERN "res" EXCLUDE)
-install(FILES "${PANELKIT_INCLUDE_DIR}/panelkit/Version.h" "${PANELKIT_INCLUDE_DIR}/panelkit/PanelKit.h"
-        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/panelkit")
+# Headers: every public one, which is every header under src/panelkit but
+# those in an internal/ folder. The SDL window's header only comes with the
+# SDL library. tests/install checks the installed list against the tree.
+set(exclude "")
+if(NOT TARGET panelkit_sdl)
+  set(exclude PATTERN "SdlWindow.h" EXCLUDE)
+endif()
+# The folders that hold only sources (an implementation, the glyph files) are
+# left out too, so that no empty folder is made.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/panelkit/"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/panelkit"
+        FILES_MATCHING PATTERN "*.h"
+        PATTERN "internal" EXCLUDE PATTERN "res" EXCLUDE PATTERN "headless" EXCLUDE PATTERN "sdl" EXCLUDE
+        ${exclude})
 
 install(EXPORT PanelKitTargets NAMESPACE PanelKit:: DESTINATION "${PANELKIT_CMAKE_DIR}")
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/PanelKitConfig.cmake.in"

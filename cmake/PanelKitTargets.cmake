@@ -1,6 +1,10 @@
 # One build target per layer. Each layer is an OBJECT library that links only
 # the layers below it; the libraries users link (PanelKit::PanelKit and
-# PanelKit::SDL) are built from those objects.
+# PanelKit::SDL) are built from those objects. With PANELKIT_CHECK_LAYERS the
+# same objects are also linked into a shared library per layer
+# (panelkit_<layer>_linked) against only the layers below it and with
+# --no-undefined: a call into a higher layer has nothing to resolve against
+# there, so it fails the build even when no include gives it away.
 #
 #   panelkit_add_layer(<layer> SOURCES ... [DEPENDS <lower layers>] [PRIVATE_LIBS ...])
 function(panelkit_add_layer layer)
@@ -10,7 +14,7 @@ function(panelkit_add_layer layer)
   target_compile_features(${t} PUBLIC cxx_std_20)
   target_compile_options(${t} PRIVATE ${PANELKIT_WARNINGS})
   target_include_directories(${t} PUBLIC "$<BUILD_INTERFACE:${PANELKIT_INCLUDE_DIR}>")
-  if(BUILD_SHARED_LIBS)
+  if(BUILD_SHARED_LIBS OR PANELKIT_CHECK_LAYERS)
     set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
   foreach(d IN LISTS A_DEPENDS)
@@ -18,6 +22,17 @@ function(panelkit_add_layer layer)
   endforeach()
   if(A_PRIVATE_LIBS)
     target_link_libraries(${t} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
+  if(PANELKIT_CHECK_LAYERS)
+    add_library(${t}_linked SHARED $<TARGET_OBJECTS:${t}>)
+    foreach(d IN LISTS A_DEPENDS)
+      target_link_libraries(${t}_linked PUBLIC panelkit_${d}_linked)
+    endforeach()
+    if(A_PRIVATE_LIBS)
+      target_link_libraries(${t}_linked PRIVATE ${A_PRIVATE_LIBS})
+    endif()
+    target_link_options(${t}_linked PRIVATE "LINKER:--no-undefined")
+    set_target_properties(${t}_linked PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/layers")
   endif()
   set_property(GLOBAL APPEND PROPERTY PANELKIT_LAYER_TARGETS ${t})
 endfunction()

@@ -8,7 +8,7 @@
 #include <string>
 
 #include <panelkit/graphics/Canvas.h>
-#include <panelkit/graphics/FontEngine.h>
+#include <panelkit/graphics/internal/FontEngine.h>
 
 using namespace panelkit;
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <memory>
 
-#include <panelkit/backend/SdlBackend.h>
+#include <panelkit/backend/internal/SdlBackend.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/graphics/Color.h>

@@ -14,7 +14,7 @@
 #include <panelkit/graphics/ImageList.h>
 #include <panelkit/streaming/Reader.h>
 
-#include "platform/streaming/StreamingSupport.h"
+#include "streaming/StreamingSupport.h"
 #include "support/Fixture.h"
 
 using namespace panelkit;

@@ -1,0 +1,723 @@
+#include <panelkit/backend/internal/SdlBackend.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <iostream>
+#include <new>
+#include <thread>
+#include <optional>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+#include <vector>
+
+#include <panelkit/backend/internal/DesktopScale.h>
+#include <panelkit/core/CaseFold.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Messages.h>
+#include <panelkit/graphics/internal/Utf8.h>
+
+namespace panelkit {
+
+namespace {
+
+TShiftState ShiftFromMods(unsigned mods) {
+    TShiftState s = 0;
+    if (mods & KMOD_SHIFT) s |= ssShift;
+    if (mods & KMOD_ALT) s |= ssAlt;
+    if (mods & KMOD_CTRL) s |= ssCtrl;
+    return s;
+}
+
+// Our virtual key codes for the keys the controls care about; 0 for the rest.
+uint16_t VirtualKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        default: break;
+    }
+    // Function keys follow each other from F1; F4 is the one Alt+F4 needs.
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<uint16_t>(VK_F4 - 3 + (k - SDLK_F1));
+    // Letters and digits are their upper-case character codes.
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint16_t>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint16_t>(k);
+    return 0;
+}
+
+bool MouseButton(uint8_t sdlButton, TMouseButton& out) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: out = mbLeft; return true;
+        case SDL_BUTTON_RIGHT: out = mbRight; return true;
+        case SDL_BUTTON_MIDDLE: out = mbMiddle; return true;
+        default: return false;
+    }
+}
+
+int SystemCursorId(TCursor c) {
+    switch (c) {
+        case crSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+        case crSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case crSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case crSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
+        case crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// Descriptors a wait source may add to the display's.
+constexpr int kMaxSourceFds = 16;
+
+bool IsVirtualDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
+// SdlX11.cpp
+void* SdlX11Display(SDL_Window* window);
+int SdlX11ConnectionFd(void* display);
+int SdlX11QueuedEvents(void* display);
+int SdlX11LogicalDpi(void* display);
+std::string SdlX11ThemeName(void* display);
+// DesktopSettings.cpp
+int PortalColorScheme();
+
+SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
+    // The OpenGL presentation path costs several times the start-up time and
+    // memory of the plain framebuffer one, for nothing we draw.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would fall back to its off-screen driver without a display; we want
+    // to say so instead. SDL_VIDEODRIVER in the environment still wins.
+    const char* displayName = std::getenv("DISPLAY");
+    const char* waylandName = std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const bool x11 = displayName != nullptr;
+        const bool wayland = waylandName != nullptr;
+        // Asking a driver with nothing to connect to only adds noise on stderr.
+        if (!x11 && !wayland) throw ENoDisplay("no display available: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
+    // The application decides what closing a window means.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A desktop window should stay under the compositor, not bypass it as a
+    // game would.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string reason = SDL_GetError();
+        SDL_Quit();
+        // Name what was tried, so a wrong DISPLAY is seen at once.
+        std::string tried;
+        if (displayName) tried += "DISPLAY=" + std::string(displayName);
+        if (waylandName) tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + waylandName;
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+            tried += (tried.empty() ? "" : ", ") + std::string("SDL_VIDEODRIVER=") + driver;
+        throw ENoDisplay("no display available: " + reason + (tried.empty() ? std::string() : " (tried " + tried + ")"));
+    }
+    FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
+    WatchFirstFrame();
+    // Key events are all we read; text input would only bring IME traffic.
+    SDL_StopTextInput();
+}
+
+void SdlBackend::WaitOnX11(void* display) {
+    if (!display) return;
+    FX11Display = display;
+    FX11Fd = SdlX11ConnectionFd(display);
+    // SDL turns SIGINT and SIGTERM into a quit event when it next reads
+    // events; they stay blocked except while waiting (see WaitOnConnection).
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quitSignals, &FRestoreSignals);
+    FWaitSignals = FRestoreSignals;
+    sigdelset(&FWaitSignals, SIGINT);
+    sigdelset(&FWaitSignals, SIGTERM);
+}
+
+void SdlBackend::WatchFirstFrame() {
+    // PANEL_FIRST_FRAME_FD names a pipe a start-up measurement reads: one
+    // byte goes down it once the first frame is on its way to the screen.
+    const char* v = std::getenv("PANEL_FIRST_FRAME_FD");
+    if (!v || !*v) return;
+    char* end = nullptr;
+    const long fd = std::strtol(v, &end, 10);
+    if (*end != '\0' || fd < 3 || fd > 65535) return;
+    FFirstFrameFd = static_cast<int>(fd);
+}
+
+SdlBackend::~SdlBackend() {
+    if (FX11Display) pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
+    for (auto& [id, w] : FWindows) SDL_DestroyWindow(w.Handle);
+    FWindows.clear();
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
+    FCursors.clear();
+    SDL_Quit();
+}
+
+SdlBackend::Window* SdlBackend::Find(WindowId w) {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+SDL_Window* SdlBackend::NativeWindow(WindowId w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? nullptr : it->second.Handle;
+}
+
+std::string SdlBackend::DriverName() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+WindowId SdlBackend::CreateWindow(const WindowParams& in) {
+    WindowParams params = in;
+    const TPoint most = MaxClientSize();
+    params.ClientWidth = std::clamp(params.ClientWidth, 0, most.x);
+    params.ClientHeight = std::clamp(params.ClientHeight, 0, most.y);
+    // The pixels come first, so that running out of memory leaves no window.
+    Surface pixels;
+    AllocateSurface(pixels, params.ClientWidth, params.ClientHeight);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (params.Resizable && !params.Popup) flags |= SDL_WINDOW_RESIZABLE;
+    // On X11 a popup is an override-redirect window: no frame, never given
+    // the keyboard by a window manager, above the others.
+    if (params.Popup)
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    // SDL wants at least one pixel; our surface keeps the size asked for.
+    SDL_Window* handle = SDL_CreateWindow(ToValidUtf8(params.Title).c_str(), params.Left, params.Top,
+                                          std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
+    if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
+    if (!FX11Display) WaitOnX11(SdlX11Display(handle));
+    const WindowId id = SDL_GetWindowID(handle);
+    Window& w = FWindows[id];
+    w.Handle = handle;
+    w.Pixels = std::move(pixels);
+    w.Popup = params.Popup;
+    return id;
+}
+
+void SdlBackend::DestroyWindow(WindowId w) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end()) return;
+    SDL_DestroyWindow(it->second.Handle);
+    FWindows.erase(it);
+}
+
+void SdlBackend::ShowWindow(WindowId w, bool visible) {
+    Window* win = Find(w);
+    if (!win) return;
+    if (visible) {
+        SDL_Window* hadKeyboard = SDL_GetKeyboardFocus();
+        SDL_ShowWindow(win->Handle);
+        // Without a window manager nobody else gives a new window the
+        // keyboard, and mouse capture follows the keyboard focus.
+        if (!win->Popup) {
+            SDL_RaiseWindow(win->Handle);
+        } else if (hadKeyboard && hadKeyboard != win->Handle) {
+            // A popup leaves the keyboard where it was. Without a window
+            // manager SDL hands it to every window it maps, and once the
+            // popup goes nobody would have it.
+            SDL_SetWindowInputFocus(hadKeyboard);
+        }
+    } else {
+        SDL_HideWindow(win->Handle);
+    }
+}
+
+void SdlBackend::SetWindowTitle(WindowId w, const std::string& title) {
+    if (Window* win = Find(w)) SDL_SetWindowTitle(win->Handle, ToValidUtf8(title).c_str());
+}
+
+Surface& SdlBackend::WindowSurface(WindowId w) {
+    Window* win = Find(w);
+    if (!win) throw EInvalidOperation("No such window");
+    return win->Pixels;
+}
+
+void SdlBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
+    Window* win = Find(w);
+    if (!win) return;
+    const TPoint most = MaxClientSize();
+    width = std::clamp(width, 0, most.x);
+    height = std::clamp(height, 0, most.y);
+    // Should the pixels not fit, the window keeps its size and surface.
+    if (width != win->Pixels.Width || height != win->Pixels.Height) AllocateSurface(win->Pixels, width, height);
+    SDL_SetWindowSize(win->Handle, std::max(1, width), std::max(1, height));
+}
+
+void SdlBackend::AllocateSurface(Surface& s, int32_t width, int32_t height) {
+    const int64_t pixels = int64_t{std::max(0, width)} * std::max(0, height);
+    try {
+        if (pixels > FSurfaceLimit) throw std::bad_alloc();
+        s.Resize(width, height);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("out of memory: cannot allocate the pixels of a " + std::to_string(width) + " x " +
+                           std::to_string(height) + " window (" + std::to_string(pixels * 4) + " bytes)");
+    }
+}
+
+TPoint SdlBackend::MaxClientSize() {
+    // The area all displays cover together; without that knowledge, a limit
+    // no real desktop reaches.
+    if (FMaxClient.x > 0) return FMaxClient;
+    const int displays = SDL_GetNumVideoDisplays();
+    SDL_Rect all{0, 0, 0, 0};
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (all.w == 0)
+            all = r;
+        else
+            SDL_UnionRect(&all, &r, &all);
+    }
+    FMaxClient = all.w > 0 && all.h > 0 ? Point(all.w, all.h) : Point(16384, 16384);
+    return FMaxClient;
+}
+
+TPoint SdlBackend::WindowPosition(WindowId w) {
+    Window* win = Find(w);
+    if (!win) return TPoint{};
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win->Handle, &x, &y);
+    return Point(x, y);
+}
+
+void SdlBackend::MoveWindow(WindowId w, TPoint screen) {
+    if (Window* win = Find(w)) SDL_SetWindowPosition(win->Handle, screen.x, screen.y);
+}
+
+bool SdlBackend::SupportsPopups() {
+    if (const char* v = std::getenv("PANELKIT_POPUPS"); v && *v) return std::strcmp(v, "0") != 0;
+    return DriverName() == "x11";
+}
+
+TRect SdlBackend::WorkArea() {
+    // The display the first window is on, without panels and docks.
+    int display = 0;
+    if (!FWindows.empty()) display = std::max(0, SDL_GetWindowDisplayIndex(FWindows.begin()->second.Handle));
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
+    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
+    const TPoint most = MaxClientSize();
+    return Rect(0, 0, most.x, most.y);
+}
+
+void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
+    Window* win = Find(w);
+    if (!win || count <= 0) return;
+    // Re-fetched every time: SDL replaces the surface after a resize.
+    SDL_Surface* dst = SDL_GetWindowSurface(win->Handle);
+    if (!dst) return;
+    const Surface& src = win->Pixels;
+    // During a resize the two may differ for a moment; copy what both hold.
+    const TRect limit = Rect(0, 0, std::min(src.Width, dst->w), std::min(src.Height, dst->h));
+    const Uint32 format = dst->format->format;
+    // XRGB8888 has our byte layout; its unused top byte takes our alpha.
+    const bool sameLayout = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    std::vector<SDL_Rect>& done = FPresentRects;
+    done.clear();
+    auto* base = static_cast<uint8_t*>(dst->pixels);
+    const int bpp = dst->format->BytesPerPixel;
+    for (int i = 0; i < count; ++i) {
+        TRect r;
+        if (!IntersectRect(r, rects[i], limit)) continue;
+        const size_t width = static_cast<size_t>(r.Width());
+        for (int y = r.Top; y < r.Bottom && sameLayout; ++y)
+            std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(dst->pitch) + static_cast<size_t>(r.Left) * 4,
+                        src.Row(y) + r.Left, width * 4);
+        if (!sameLayout) {
+            uint8_t* out = base + static_cast<size_t>(r.Top) * static_cast<size_t>(dst->pitch) +
+                           static_cast<size_t>(r.Left) * static_cast<size_t>(bpp);
+            if (SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, src.Row(r.Top) + r.Left,
+                                  src.Width * 4, format, out, dst->pitch) != 0)
+                continue;
+        }
+        done.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
+    }
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+    if (done.empty()) return;
+    SDL_UpdateWindowSurfaceRects(win->Handle, done.data(), static_cast<int>(done.size()));
+    if (FFirstFrameFd >= 0) {
+        const char one = '1';
+        (void)!::write(FFirstFrameFd, &one, 1);
+        ::close(FFirstFrameFd);
+        FFirstFrameFd = -1;
+    }
+    if (OnPresented) OnPresented(w, rects, count);
+}
+
+void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
+    Window* win = Find(w);
+    if (!win || icon.Width <= 0 || icon.Height <= 0) return;
+    // SDL copies the pixels; the surface only borrows ours for the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(icon.Pixels.data()), icon.Width, icon.Height, 32,
+                                              icon.Width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    if (!s) return;
+    SDL_SetWindowIcon(win->Handle, s);
+    SDL_FreeSurface(s);
+}
+
+void SdlBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    Window* win = Find(w);
+    if (!win) return;
+    // SDL takes 0 for no minimum; no maximum is its largest size.
+    SDL_SetWindowMinimumSize(win->Handle, std::max(0, minWidth), std::max(0, minHeight));
+    constexpr int kNoLimit = 16384;
+    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? maxWidth : kNoLimit, maxHeight > 0 ? maxHeight : kNoLimit);
+}
+
+SDL_Cursor* SdlBackend::SystemCursor(int id) {
+    auto it = FCursors.find(id);
+    if (it != FCursors.end()) return it->second;
+    SDL_Cursor* c = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(id));
+    if (c) FCursors[id] = c;
+    return c;
+}
+
+void SdlBackend::SetCursor(TCursor cursor) {
+    if (cursor == crNone) {
+        SDL_ShowCursor(SDL_DISABLE);
+        FCursorHidden = true;
+        return;
+    }
+    if (FCursorHidden) {
+        SDL_ShowCursor(SDL_ENABLE);
+        FCursorHidden = false;
+    }
+    if (SDL_Cursor* c = SystemCursor(SystemCursorId(cursor))) SDL_SetCursor(c);
+}
+
+TPoint SdlBackend::CursorPos() {
+    // Over one of our windows (or captured by it) SDL knows the client point
+    // as of the events read so far, which keeps it in step with the mouse
+    // messages; elsewhere ask for the global position.
+    int x = 0, y = 0;
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(focus, &wx, &wy);
+        SDL_GetMouseState(&x, &y);
+        return Point(wx + x, wy + y);
+    }
+    SDL_GetGlobalMouseState(&x, &y);
+    return Point(x, y);
+}
+
+void SdlBackend::CaptureMouse(bool on) {
+    // Unsupported on some drivers; a drag then simply ends at the edge.
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+uint64_t SdlBackend::NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - FEpoch).count());
+}
+
+bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
+    ev = BackendEvent{};
+    switch (e.type) {
+        case SDL_QUIT: ev.Type = BackendEvent::Quit; return true;
+        case SDL_WINDOWEVENT: {
+            Window* win = Find(e.window.windowID);
+            if (!win) return false;
+            ev.Window = e.window.windowID;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    const int w = e.window.data1, h = e.window.data2;
+                    // Our own ResizeWindow already did this; only news counts.
+                    if (w == win->Pixels.Width && h == win->Pixels.Height) return false;
+                    // A size beyond memory keeps the last good surface: the
+                    // program goes on and the window shows what it had.
+                    try {
+                        AllocateSurface(win->Pixels, w, h);
+                    } catch (const EOutOfMemory&) {
+                        return false;
+                    }
+                    ev.Type = BackendEvent::Resized;
+                    ev.Width = w;
+                    ev.Height = h;
+                    return true;
+                }
+                case SDL_WINDOWEVENT_EXPOSED: ev.Type = BackendEvent::Exposed; return true;
+                case SDL_WINDOWEVENT_LEAVE: ev.Type = BackendEvent::MouseLeaveWindow; return true;
+                case SDL_WINDOWEVENT_CLOSE: ev.Type = BackendEvent::CloseRequest; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The keyboard went to another of our windows (a popup
+                    // that took it): the program still has it.
+                    if (SDL_Window* now = SDL_GetKeyboardFocus(); now && Find(SDL_GetWindowID(now))) return false;
+                    ev.Type = BackendEvent::FocusLost;
+                    return true;
+                default: return false;
+            }
+        }
+        case SDL_MOUSEMOTION:
+            ev.Type = BackendEvent::MouseMove;
+            ev.Window = e.motion.windowID;
+            ev.X = e.motion.x;
+            ev.Y = e.motion.y;
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!MouseButton(e.button.button, ev.Button)) return false;
+            ev.Type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::MouseDown : BackendEvent::MouseUp;
+            ev.Window = e.button.windowID;
+            ev.X = e.button.x;
+            ev.Y = e.button.y;
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // High-resolution wheels send fractions of a notch; the
+            // controls add them up to whole notches.
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            const long delta = std::lround(static_cast<double>(y) * WHEEL_DELTA);
+            if (delta == 0) return false;
+            ev.Type = BackendEvent::MouseWheel;
+            ev.Window = e.wheel.windowID;
+            ev.X = e.wheel.mouseX;
+            ev.Y = e.wheel.mouseY;
+            ev.WheelDelta = static_cast<int32_t>(std::clamp(delta, -WHEEL_DELTA * 1000L, WHEEL_DELTA * 1000L));
+            ev.Shift = ShiftFromMods(SDL_GetModState());
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const uint16_t key = VirtualKey(e.key.keysym.sym);
+            if (key == 0) return false;
+            ev.Type = e.type == SDL_KEYDOWN ? BackendEvent::KeyDown : BackendEvent::KeyUp;
+            ev.Window = e.key.windowID;
+            ev.Key = key;
+            // The modifiers as they were when this key went down, not as
+            // they are after the rest of the queue was read.
+            ev.Shift = ShiftFromMods(e.key.keysym.mod);
+            return true;
+        }
+        default: return false;  // text input, clipboard and the like
+    }
+}
+
+bool SdlBackend::NeedPump() const {
+    if (FForcePump) return true;
+    const Clock::time_point now = Clock::now();
+    if (FX11Display) {
+        // Reading the connection costs several system calls, and the loop
+        // asks after every pass: read only when Xlib holds events or bytes
+        // are waiting, and now and then for SDL's own timed work.
+        if (SdlX11QueuedEvents(FX11Display) > 0) return true;
+        pollfd p{FX11Fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) return true;
+        return now - FLastPump >= std::chrono::milliseconds(50);
+    }
+    return now - FLastPump >= std::chrono::milliseconds(1);
+}
+
+bool SdlBackend::PollEvent(BackendEvent& ev) {
+    // SDL's own queue is always read; the display only when worth it.
+    SDL_Event e;
+    for (bool pumped = false;;) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            if (Translate(e, ev)) return true;
+        if (pumped || !NeedPump()) return false;
+        SDL_PumpEvents();
+        FLastPump = Clock::now();
+        FForcePump = false;
+        pumped = true;
+    }
+}
+
+bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
+    using namespace std::chrono;
+    if (PollEvent(ev)) return true;
+    if (timeoutMs == 0) return false;
+    // Wake when NowMs() reaches now + timeout, which is when the caller's
+    // next timer falls due, not timeout ms after some fraction of this one.
+    const std::optional<Clock::time_point> deadline =
+        timeoutMs < 0 ? std::nullopt
+                      : std::optional(FEpoch + milliseconds(NowMs() + static_cast<uint64_t>(timeoutMs)));
+    return FX11Display ? WaitOnConnection(ev, deadline) : WaitInSdl(ev, deadline);
+}
+
+bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    // One sleep per wait, to the nanosecond: on the X connection itself,
+    // once SDL has taken in everything already read from it. SIGINT and
+    // SIGTERM are let through only while asleep, so that the quit SDL makes
+    // of them is never left waiting for some other wake-up.
+    for (;;) {
+        if (PollEvent(ev)) return true;
+        if (SdlX11QueuedEvents(FX11Display) > 0) {
+            FForcePump = true;
+            continue;
+        }
+        timespec ts{};
+        if (deadline) {
+            const Clock::time_point now = Clock::now();
+            if (now >= *deadline) return false;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - now).count();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        pollfd p[1 + kMaxSourceFds] = {{FX11Fd, POLLIN, 0}};
+        int count = 1;
+        int sourceMs = -1;
+        if (FWaitSource) count += FWaitSource->PrepareWait(p + 1, kMaxSourceFds, sourceMs);
+        const bool sourceFirst =
+            sourceMs >= 0 && (!deadline || *deadline - Clock::now() > std::chrono::milliseconds(sourceMs));
+        if (sourceFirst) ts = timespec{sourceMs / 1000, static_cast<long>(sourceMs % 1000) * 1000000};
+        // Bytes to read or a signal to turn into a quit: read at once.
+        if (ppoll(p, static_cast<nfds_t>(count), deadline || sourceFirst ? &ts : nullptr, &FWaitSignals) != 0)
+            FForcePump = true;
+        // The source's work may have queued messages or timers: the loop
+        // looks again before anyone sleeps.
+        if (FWaitSource && FWaitSource->FinishWait(p + 1, count - 1)) return false;
+    }
+}
+
+bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    using namespace std::chrono;
+    // SDL cannot sleep on another source's descriptors: serve it in short
+    // slices instead.
+    if (FWaitSource) {
+        const Clock::time_point slice = Clock::now() + milliseconds(10);
+        const std::optional<Clock::time_point> until = deadline && *deadline < slice ? *deadline : slice;
+        pollfd p[kMaxSourceFds];
+        int sourceMs = -1;
+        const int count = FWaitSource->PrepareWait(p, kMaxSourceFds, sourceMs);
+        poll(p, static_cast<nfds_t>(count), 0);
+        if (FWaitSource->FinishWait(p, count)) return false;
+        return WaitInSdlPlain(ev, until);
+    }
+    return WaitInSdlPlain(ev, deadline);
+}
+
+bool SdlBackend::WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    using namespace std::chrono;
+    SDL_Event e;
+    if (!deadline) {
+        while (SDL_WaitEvent(&e)) {
+            FLastPump = Clock::now();
+            FForcePump = false;
+            if (Translate(e, ev)) return true;
+        }
+        return false;
+    }
+    // SDL waits in whole milliseconds; a fraction left over is slept
+    // precisely.
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= *deadline) return false;
+        const auto whole = duration_cast<milliseconds>(*deadline - now).count();
+        if (whole >= 1) {
+            const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(whole, 1 << 30)));
+            FLastPump = Clock::now();  // the wait read the connection
+            FForcePump = false;
+            if (got && Translate(e, ev)) return true;
+            continue;
+        }
+        std::this_thread::sleep_until(*deadline);
+        FForcePump = true;  // look at the connection before the loop goes on
+        return PollEvent(ev);
+    }
+}
+
+void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
+    if (FRealDisplay) {
+        SDL_Window* parent = nullptr;
+        for (auto& [id, w] : FWindows)
+            if (SDL_GetWindowFlags(w.Handle) & SDL_WINDOW_SHOWN) {
+                parent = w.Handle;
+                break;
+            }
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToValidUtf8(title).c_str(),
+                                     ToValidUtf8(text).c_str(), parent) == 0) return;
+    }
+    // Nobody to show it to: the message still must not be lost.
+    std::cerr << title << ": " << text << std::endl;
+}
+
+int SdlBackend::ScreenDpi() {
+    // The resolution the desktop asks programs to draw at (the user's
+    // scaling setting), not the monitor's physical one, which is all that
+    // SDL_GetDisplayDPI reports: PANELKIT_SCALE, else on X11 the Xft.dpi
+    // resource, elsewhere the compositor's scale, GDK_SCALE or
+    // QT_SCALE_FACTOR (DesktopScale.h); by default 96.
+    if (FDpi == 0) {
+        TDesktopScaleSources s;
+        s.Override = std::getenv("PANELKIT_SCALE");
+        s.X11 = DriverName() == "x11";
+        if (s.X11)
+            s.XftDpi = SdlX11LogicalDpi(FX11Display);
+        else
+            s.PixelRatio = ProbePixelRatio();
+        s.GdkScale = std::getenv("GDK_SCALE");
+        s.QtScaleFactor = std::getenv("QT_SCALE_FACTOR");
+        std::string warning;
+        FDpi = DesktopDpi(s, &warning);
+        if (!warning.empty()) std::cerr << warning << std::endl;
+    }
+    return FDpi;
+}
+
+double SdlBackend::ProbePixelRatio() {
+    if (!FRealDisplay) return 0;
+    // A window nobody sees, allowed the output's full resolution: its pixels
+    // per window unit are the scale the compositor applies (on Wayland, the
+    // output's scale), known before any of our windows exists.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!probe) return 0;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(probe, &w, &h);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(probe, &pw, &ph);
+#else
+    SDL_GL_GetDrawableSize(probe, &pw, &ph);
+#endif
+    SDL_DestroyWindow(probe);
+    return w > 0 ? static_cast<double>(pw) / w : 0;
+}
+
+TColorScheme SdlBackend::DesktopColorScheme() {
+    if (const char* forced = std::getenv("PANELKIT_COLOR_SCHEME"); forced && *forced) {
+        if (std::strcmp(forced, "dark") == 0) return TColorScheme::Dark;
+        if (std::strcmp(forced, "light") == 0) return TColorScheme::Light;
+        std::cerr << "PANELKIT_COLOR_SCHEME=" << forced << " is neither dark nor light; ignored" << std::endl;
+    }
+    switch (PortalColorScheme()) {
+        case 1: return TColorScheme::Dark;
+        case 2: return TColorScheme::Light;
+        default: break;
+    }
+    if (DriverName() == "x11") {
+        const std::string theme = SdlX11ThemeName(FX11Display);
+        if (LowerCase(theme).find("dark") != std::string::npos) return TColorScheme::Dark;
+    }
+    return TColorScheme::Light;
+}
+
+std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace panelkit

@@ -1,0 +1,754 @@
+#include <panelkit/controls/ComboBox.h>
+#include <panelkit/core/Published.h>
+
+#include <algorithm>
+
+#include <panelkit/controls/Button.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/PopupWindow.h>
+#include <panelkit/graphics/Chrome.h>
+#include <panelkit/graphics/internal/Utf8.h>
+
+namespace panelkit {
+
+namespace {
+
+constexpr int kButtonWidth = 16;  // drop button and scroll bar width, at one pixel per line
+// Typing more than this long after the last key starts a new search.
+constexpr uint64_t kTypeAheadMs = 1000;
+
+// The key as the text it types, for letters and digits without Ctrl or Alt.
+char TypedChar(uint16_t key, TShiftState shift) {
+    if (shift & (ssCtrl | ssAlt)) return 0;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<char>(key);
+    return 0;
+}
+
+// True when item starts with typed, letter by letter with case folded.
+bool StartsWithFolded(std::string_view item, std::string_view typed) {
+    size_t i = 0, t = 0;
+    while (t < typed.size()) {
+        if (i >= item.size()) return false;
+        if (FoldCase(DecodeUtf8(item, i)) != FoldCase(DecodeUtf8(typed, t))) return false;
+    }
+    return true;
+}
+constexpr int kWheelRows = 3;     // rows an open list scrolls per notch
+
+// The width of the drop button and of the list's scroll bar.
+int ButtonWidth(const TControl* c) { return kButtonWidth * c->ChromeScale(); }
+
+// A small solid triangle, seven units wide at its base and four high, its
+// middle unit starting at cx; a unit is s pixels square.
+void DrawArrow(TCanvas* c, int cx, int top, bool down, TColor color, int s) {
+    for (int i = 0; i < 4; ++i) {
+        const int y = down ? top + i * s : top + (3 - i) * s;
+        c->FillSolidRect(Rect(cx - (3 - i) * s, y, cx + (4 - i) * s, y + s), color);
+    }
+}
+
+// A raised (or, pushed, a flat) button face with an arrow in the middle.
+void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled, int s) {
+    const TRect outer = r;
+    if (pushed) {
+        Frame3D(c, r, clBtnShadow, clBtnShadow, s);
+    } else {
+        Frame3D(c, r, cl3DLight, cl3DDkShadow, s);
+        Frame3D(c, r, clBtnHighlight, clBtnShadow, s);
+    }
+    c->FillSolidRect(r, clBtnFace);
+    const int shift = pushed ? s : 0;
+    const int cx = outer.Left + (outer.Width() - s) / 2 + shift;
+    const int top = outer.Top + (outer.Height() - 4 * s) / 2 + shift;
+    if (enabled) {
+        DrawArrow(c, cx, top, down, clBtnText, s);
+    } else {
+        Emboss(Rect(cx, top, cx, top), s, clBtnHighlight, clBtnShadow,
+               [&](const TRect& at, TColor color) { DrawArrow(c, at.Left, at.Top, down, color, s); });
+    }
+}
+
+}  // namespace
+
+// The open list: in a popup window of its own, or on top of the form's
+// other controls. Its combo box paints it and handles its input: what
+// arrives in the list's own window is handed to the box here, what arrives
+// in the form reaches the box through its mouse capture.
+class TComboListBox : public TCustomControl {
+public:
+    explicit TComboListBox(TComboBox* combo) : TCustomControl(combo), FCombo(combo) {
+        SetParentColor(false);
+    }
+    const char* ClassName() const override { return "TComboListBox"; }
+    // The box's own list node stands for it.
+    TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
+
+protected:
+    void Paint() override { FCombo->PaintList(Canvas()); }
+    void MouseDown(TMouseButton button, TShiftState, int x, int y) override {
+        FCombo->ListMouse(TComboBox::TListMouse::Down, button, Point(x, y));
+    }
+    void MouseMove(TShiftState, int x, int y) override {
+        FCombo->ListMouse(TComboBox::TListMouse::Move, mbLeft, Point(x, y));
+    }
+    void MouseUp(TMouseButton button, TShiftState, int x, int y) override {
+        FCombo->ListMouse(TComboBox::TListMouse::Up, button, Point(x, y));
+    }
+    bool DoMouseWheel(TShiftState, int delta, TPoint) override {
+        FCombo->ListWheel(delta);
+        return true;
+    }
+
+private:
+    TComboBox* FCombo;
+};
+
+// --- TComboBox --------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
+    // Presses open the list; a click is not an event of its own here.
+    SetControlStyle(static_cast<TControlStyle>(ControlStyle() & ~(csClickEvents | csSetCaption)));
+    SetBounds(0, 0, 145, 21);
+    SetColor(clWindow);
+    SetTabStop(true);
+    FItems.OnChange = TNotifyEvent([this](TObject*) { ItemsChanged(); });
+}
+
+TComboBox::~TComboBox() {
+    CloseUp();
+    // The list first: it may lie in the popup window.
+    delete FList;
+    delete FPopup;
+    FItems.OnChange = nullptr;
+}
+
+void TComboBox::Notification(TComponent* c, TOperation op) {
+    TCustomControl::Notification(c, op);
+    // The form frees its child windows itself, the open list among them.
+    if (op == opRemove && c == FList) {
+        FList = nullptr;
+        CloseUp();
+    }
+    if (op == opRemove && c == FPopup) {
+        FPopup = nullptr;
+        CloseUp();
+    }
+}
+
+void TComboBox::SetItems(const TStrings* items) {
+    if (items) FItems.Assign(*items);
+}
+
+void TComboBox::ItemsChanged() {
+    if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+    CloseUp();
+    Invalidate();
+    AccessibleNotify(this, TAccChange::Children);
+}
+
+void TComboBox::SetItemIndex(int v) {
+    if (v < -1 || v >= FItems.Count()) v = -1;
+    if (v == FItemIndex) return;
+    FItemIndex = v;
+    Invalidate();
+    AccessibleNotify(this, TAccChange::Selection);
+}
+
+TAccStates TComboBox::AccessibleStates() const {
+    TAccStates s = TCustomControl::AccessibleStates() | asExpandable;
+    s |= FDropped ? asExpanded : asCollapsed;
+    return s;
+}
+
+TAccAction TComboBox::AccessibleAction(int i) const {
+    if (i != 0) return TAccAction{nullptr, nullptr};
+    return TAccAction{"press", "Opens the list, or closes it when open"};
+}
+
+bool TComboBox::DoAccessibleAction(int i) {
+    if (i != 0) return false;
+    SetDroppedDown(!FDropped);
+    return true;
+}
+
+std::string TComboBox::AccessibleItem(int i) const {
+    return i >= 0 && i < FItems.Count() ? FItems.Strings(i) : std::string();
+}
+
+bool TComboBox::SelectAccessibleItem(int i) {
+    if (i < 0 || i >= FItems.Count() || !Enabled()) return false;
+    Choose(i);
+    return true;
+}
+
+std::string TComboBox::Text() const { return FItemIndex >= 0 ? FItems.Strings(FItemIndex) : std::string(); }
+
+void TComboBox::ChangeScale(int m, int d) {
+    TCustomControl::ChangeScale(m, d);
+    // The rows grow with the font.
+    SetItemHeight(MulDiv(FItemHeight, m, d));
+}
+
+void TComboBox::SetItemHeight(int v) {
+    if (v < 1) v = 1;
+    if (v == FItemHeight) return;
+    CloseUp();
+    FItemHeight = v;
+    Invalidate();
+}
+
+void TComboBox::SetDropDownCount(int v) {
+    if (v < 1) v = 1;
+    if (v == FDropDownCount) return;
+    CloseUp();
+    FDropDownCount = v;
+}
+
+void TComboBox::SetStyle(TComboBoxStyle v) {
+    if (v == FStyle) return;
+    FStyle = v;
+    Invalidate();
+}
+
+void TComboBox::SetDroppedDown(bool v) {
+    if (v)
+        DropDown();
+    else
+        CloseUp();
+}
+
+TRect TComboBox::DropDownRect() const {
+    if (!FDropped || !FList) return TRect{};
+    TRect r = FList->BoundsRect();
+    if (FList->Parent() == FPopup && FPopup) {
+        const TForm* form = ParentForm();
+        const TPoint o = form ? form->ScreenOrigin() : TPoint{};
+        r = Bounds(FPopup->Left() - o.x, FPopup->Top() - o.y, r.Width(), r.Height());
+    }
+    return r;
+}
+
+// --- Opening and closing ----------------------------------------------------
+
+void TComboBox::DropDown() {
+    if (FDropped || !Showing() || !Enabled()) return;
+    TForm* form = ParentForm();
+    if (!form) return;
+    IFormHost& host = form->Host();
+
+    int rows = std::max(1, std::min(FItems.Count(), FDropDownCount));
+    const int edge = ChromeScale();
+    auto height = [&](int n) { return n * FItemHeight + 2 * edge; };
+    const int width = Width();
+    const bool popup = host.PopupsSupported() && form->Window() != kNoWindow;
+    // As many whole rows as the room allows (at least one), beside the box.
+    auto place = [&](const TRect& anchor, const TRect& area) {
+        const TRect r = TPopupWindow::PlaceBeside(anchor, width, height(rows), area);
+        rows = std::clamp((r.Height() - 2 * edge) / FItemHeight, 1, rows);
+        const int top = r.Top < anchor.Top ? anchor.Top - height(rows) : anchor.Bottom;
+        return Bounds(r.Left, top, width, height(rows));
+    };
+    TRect where;  // screen coordinates for a popup, else the form's
+    if (popup) {
+        const TPoint s = ClientToScreen(Point(0, 0));
+        where = place(Bounds(s.x, s.y, width, Height()), host.WorkArea());
+    } else {
+        const TPoint o = WindowOrigin();
+        where = place(Bounds(o.x, o.y, width, Height()), form->ClientRect());
+    }
+
+    FRows = rows;
+    FHot = FItemIndex;
+    FTopIndex = 0;
+    SetTop(FHot - FRows + 1);
+    FScrollPress = false;
+    FThumbDrag = false;
+    FWheelRest = 0;
+
+    if (!FList) FList = new TComboListBox(this);
+    // Re-parenting puts the list above every other child of the form.
+    FList->SetParent(nullptr);
+    if (popup) {
+        // A box that moved to another form opens in a popup of that form's.
+        if (FPopup && FPopup->PopupParent() != form) {
+            delete FPopup;
+            FPopup = nullptr;
+        }
+        if (!FPopup) FPopup = new TPopupWindow(this, host, form);
+        FList->SetBounds(0, 0, where.Width(), where.Height());
+        FList->SetParent(FPopup);
+    } else {
+        FList->SetBounds(where.Left, where.Top, where.Width(), where.Height());
+        FList->SetParent(form);
+    }
+    FDropped = true;
+    // Every click in the form comes here while the list is open, and the
+    // focus stays here, so keys do too.
+    SetMouseCapture(true);
+    if (popup) FPopup->Popup(where);
+    Invalidate();
+    AccessibleNotify(this, TAccChange::State);
+}
+
+void TComboBox::CloseUp() {
+    if (!FDropped) return;
+    FDropped = false;
+    FScrollPress = false;
+    FThumbDrag = false;
+    FHot = -1;
+    SetMouseCapture(false);
+    if (FPopup) FPopup->CloseUp();
+    if (FList) {
+        // Leaving the form invalidates the area the list covered.
+        FList->SetParent(nullptr);
+    }
+    Invalidate();
+    AccessibleNotify(this, TAccChange::State);
+}
+
+void TComboBox::Choose(int i) {
+    CloseUp();
+    if (i < 0 || i >= FItems.Count() || i == FItemIndex) return;
+    FItemIndex = i;
+    Invalidate();
+    AccessibleNotify(this, TAccChange::Selection);
+    // Last: the handler may free the box.
+    Change();
+}
+
+void TComboBox::SetParent(TWinControl* parent) {
+    if (parent != Parent()) CloseUp();
+    TCustomControl::SetParent(parent);
+}
+
+void TComboBox::WMKillFocus(TMessage& msg) {
+    CloseUp();
+    TCustomControl::WMKillFocus(msg);
+}
+
+void TComboBox::CMEnabledChanged(TMessage& msg) {
+    if (!Enabled()) CloseUp();
+    TCustomControl::CMEnabledChanged(msg);
+}
+
+void TComboBox::CMVisibleChanged(TMessage& msg) {
+    if (!Visible()) CloseUp();
+    TCustomControl::CMVisibleChanged(msg);
+}
+
+void TComboBox::CMCancelMode(TMessage& msg) {
+    CloseUp();
+    TCustomControl::CMCancelMode(msg);
+}
+
+// --- Input ------------------------------------------------------------------
+
+void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (FDropped) {
+        ListMouse(TListMouse::Down, button, ToList(x, y));
+        // The release of a press that shut the list is the box's too, so
+        // that it reaches nothing below; an open list keeps the capture past
+        // the release.
+        if (FDropped)
+            SetMouseCapture(true);
+        else if (TForm* form = ParentForm())
+            form->SetCaptureControl(this, true);
+        return;
+    }
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button == mbLeft) DropDown();
+}
+
+void TComboBox::MouseMove(TShiftState shift, int x, int y) {
+    if (FDropped) {
+        ListMouse(TListMouse::Move, mbLeft, ToList(x, y));
+        return;
+    }
+    TCustomControl::MouseMove(shift, x, y);
+}
+
+void TComboBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (FDropped) {
+        ListMouse(TListMouse::Up, button, ToList(x, y));
+        return;
+    }
+    TCustomControl::MouseUp(button, shift, x, y);
+}
+
+TPoint TComboBox::ToList(int x, int y) const {
+    if (!FList) return Point(x, y);
+    return FList->ScreenToClient(ClientToScreen(Point(x, y)));
+}
+
+void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
+    if (FDropped) {
+        if (FilterKey(key, shift)) key = 0;
+        return;
+    }
+    TCustomControl::KeyDown(key, shift);
+    if (key == 0) return;
+    if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
+        DropDown();
+        key = 0;
+        return;
+    }
+    if ((shift & (ssAlt | ssCtrl)) || FItems.Count() == 0) return;
+    const int last = FItems.Count() - 1;
+    const int cur = FItemIndex;
+    const int page = std::max(1, FDropDownCount - 1);
+    int next;
+    switch (key) {
+        case VK_UP:
+        case VK_LEFT: next = cur < 0 ? 0 : cur - 1; break;
+        case VK_DOWN:
+        case VK_RIGHT: next = cur < 0 ? 0 : cur + 1; break;
+        case VK_PRIOR: next = cur < 0 ? 0 : cur - page; break;
+        case VK_NEXT: next = cur < 0 ? 0 : cur + page; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = last; break;
+        default:
+            if (const char c = TypedChar(key, shift)) {
+                key = 0;
+                TypeAhead(std::string_view(&c, 1));
+            }
+            return;
+    }
+    key = 0;
+    const int i = std::clamp(next, 0, last);
+    if (i == FItemIndex) return;
+    FItemIndex = i;
+    Invalidate();
+    AccessibleNotify(this, TAccChange::Selection);
+    Change();
+}
+
+int TComboBox::WheelNotches(int delta) {
+    // A turn the other way drops what was gathered the first way.
+    if ((delta > 0 && FWheelRest < 0) || (delta < 0 && FWheelRest > 0)) FWheelRest = 0;
+    FWheelRest += delta;
+    const int notches = FWheelRest / WHEEL_DELTA;
+    FWheelRest -= notches * WHEEL_DELTA;
+    return notches;
+}
+
+void TComboBox::StepSelection(int n) {
+    if (FItems.Count() == 0 || n == 0) return;
+    const int next = FItemIndex < 0 ? 0 : std::clamp(FItemIndex + n, 0, FItems.Count() - 1);
+    if (next == FItemIndex) return;
+    FItemIndex = next;
+    Invalidate();
+    Change();
+}
+
+bool TComboBox::DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
+    // A closed box steps its selection only while it has the focus, so that
+    // the wheel over an idle form scrolls nothing by surprise.
+    (void)screenPos;
+    if (FDropped) {
+        ListWheel(delta);
+        return true;
+    }
+    if (!Focused() || !Enabled() || (shift & (ssAlt | ssCtrl))) return false;
+    // Away from the user is up the list.
+    StepSelection(-WheelNotches(delta));
+    return true;
+}
+
+bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
+    const int last = FItems.Count() - 1;
+    const int page = std::max(1, FRows - 1);
+    if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
+        Choose(FHot);
+        return true;
+    }
+    switch (key) {
+        case VK_UP:
+        case VK_LEFT: MoveHot(FHot < 0 ? 0 : FHot - 1); return true;
+        case VK_DOWN:
+        case VK_RIGHT: MoveHot(FHot < 0 ? 0 : FHot + 1); return true;
+        case VK_PRIOR: MoveHot(FHot < 0 ? 0 : FHot - page); return true;
+        case VK_NEXT: MoveHot(FHot < 0 ? 0 : FHot + page); return true;
+        case VK_HOME: MoveHot(0); return true;
+        case VK_END: MoveHot(last); return true;
+        case VK_RETURN: Choose(FHot); return true;
+        case VK_ESCAPE: CloseUp(); return true;
+        case VK_TAB:
+        case VK_F4:
+            // Focus moves and Alt+F4 go on once the list is shut.
+            CloseUp();
+            return false;
+        default:
+            if (const char c = TypedChar(key, shift)) TypeAhead(std::string_view(&c, 1));
+            return true;
+    }
+}
+
+void TComboBox::TypeAhead(std::string_view text) {
+    if (text.empty() || FItems.Count() == 0) return;
+    const uint64_t now = Host().NowMs();
+    if (FTyped.empty() || now - FTypedAt > kTypeAheadMs) FTyped.clear();
+    FTypedAt = now;
+    const bool first = FTyped.empty();
+    FTyped.append(text);
+    const int current = FDropped ? FHot : FItemIndex;
+    // A first letter moves on from the current item, so that pressing it
+    // again steps through the items it starts; more letters refine it.
+    int found = FindTyped(first ? current + 1 : std::max(current, 0));
+    if (found < 0 && !first && StartsWithFolded(text, std::string_view(FTyped).substr(0, text.size()))) {
+        // The same letter again: step on to the next item it starts.
+        bool same = true;
+        for (size_t k = text.size(); k < FTyped.size() && same; k += text.size())
+            same = FTyped.compare(k, text.size(), text) == 0;
+        if (same) {
+            FTyped.assign(text);
+            found = FindTyped(current + 1);
+        }
+    }
+    if (found < 0) return;
+    if (FDropped)
+        MoveHot(found);
+    else if (found != FItemIndex) {
+        FItemIndex = found;
+        Invalidate();
+        Change();
+    }
+}
+
+int TComboBox::FindTyped(int from) const {
+    const int n = FItems.Count();
+    for (int k = 0; k < n; ++k) {
+        const int i = ((from % n) + n + k) % n;
+        if (StartsWithFolded(FItems.Strings(i), FTyped)) return i;
+    }
+    return -1;
+}
+
+void TComboBox::ListWheel(int delta) { SetTop(FTopIndex - kWheelRows * WheelNotches(delta)); }
+
+void TComboBox::ListMouse(TListMouse kind, TMouseButton button, TPoint p) {
+    if (!FDropped || !FList) return;
+    const bool inList = FList->ClientRect().Contains(p);
+    const bool inScroll = HasScrollBar() && ScrollBarArea().Contains(p);
+
+    switch (kind) {
+        case TListMouse::Move:
+            if (FThumbDrag) {
+                const TRect sb = ScrollBarArea();
+                const TRect th = ThumbRect();
+                const int track = sb.Height() - 2 * ButtonWidth(this) - th.Height();
+                const int maxTop = FItems.Count() - FRows;
+                if (track > 0) {
+                    const int pos = p.y - FThumbOffset - (sb.Top + ButtonWidth(this));
+                    SetTop((pos * maxTop + track / 2) / track);
+                }
+            } else if (!FScrollPress) {
+                const int i = ItemAt(p);
+                if (i >= 0) MoveHot(i);
+            }
+            return;
+        case TListMouse::Down:
+            if (!inList) {
+                CloseUp();
+                return;
+            }
+            if (button != mbLeft) return;
+            if (inScroll) {
+                FScrollPress = true;
+                const TRect sb = ScrollBarArea();
+                const TRect th = ThumbRect();
+                if (p.y < sb.Top + ButtonWidth(this))
+                    SetTop(FTopIndex - 1);
+                else if (p.y >= sb.Bottom - ButtonWidth(this))
+                    SetTop(FTopIndex + 1);
+                else if (p.y < th.Top)
+                    SetTop(FTopIndex - FRows);
+                else if (p.y >= th.Bottom)
+                    SetTop(FTopIndex + FRows);
+                else {
+                    FThumbDrag = true;
+                    FThumbOffset = p.y - th.Top;
+                }
+            } else if (const int i = ItemAt(p); i >= 0) {
+                MoveHot(i);
+            }
+            return;
+        case TListMouse::Up:
+            if (button != mbLeft) return;
+            if (FScrollPress) {
+                FScrollPress = false;
+                FThumbDrag = false;
+                return;
+            }
+            // Releasing over an item chooses it, whether the press was on
+            // the item or on the box that opened the list.
+            if (const int i = ItemAt(p); i >= 0) Choose(i);
+            return;
+    }
+}
+
+void TComboBox::MoveHot(int i) {
+    if (FItems.Count() == 0) return;
+    i = std::clamp(i, 0, FItems.Count() - 1);
+    if (i < FTopIndex) SetTop(i);
+    if (i >= FTopIndex + FRows) SetTop(i - FRows + 1);
+    if (i == FHot) return;
+    FHot = i;
+    if (FList) FList->Invalidate();
+}
+
+void TComboBox::SetTop(int top) {
+    top = std::clamp(top, 0, std::max(0, FItems.Count() - FRows));
+    if (top == FTopIndex) return;
+    FTopIndex = top;
+    if (FList) FList->Invalidate();
+}
+
+// --- Geometry of the open list ----------------------------------------------
+
+TRect TComboBox::ItemsArea() const {
+    if (!FList) return TRect{};
+    const int edge = ChromeScale();
+    const int right = FList->Width() - edge - (HasScrollBar() ? ButtonWidth(this) : 0);
+    return Rect(edge, edge, std::max(edge, right), edge + FRows * FItemHeight);
+}
+
+TRect TComboBox::ScrollBarArea() const {
+    if (!FList) return TRect{};
+    const int edge = ChromeScale();
+    return Rect(std::max(edge, FList->Width() - edge - ButtonWidth(this)), edge, FList->Width() - edge,
+                FList->Height() - edge);
+}
+
+TRect TComboBox::ThumbRect() const {
+    const TRect sb = ScrollBarArea();
+    const int button = ButtonWidth(this);
+    const int track = sb.Height() - 2 * button;
+    const int n = FItems.Count();
+    if (track <= 0 || n <= FRows) return TRect{};
+    const int len = std::min(track, std::max(8 * ChromeScale(), track * FRows / n));
+    const int maxTop = n - FRows;
+    const int top = sb.Top + button + (track - len) * FTopIndex / maxTop;
+    return Rect(sb.Left, top, sb.Right, top + len);
+}
+
+int TComboBox::ItemAt(TPoint p) const {
+    const TRect a = ItemsArea();
+    if (!a.Contains(p)) return -1;
+    const int i = FTopIndex + (p.y - a.Top) / FItemHeight;
+    return i < FItems.Count() ? i : -1;
+}
+
+// --- Painting ---------------------------------------------------------------
+
+void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
+    c->FillSolidRect(r, selected ? clHighlight : Enabled() ? Color() : clBtnFace);
+    if (index < 0 || index >= FItems.Count()) return;
+    c->Font()->Assign(*Font());
+    c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
+    c->Brush()->SetStyle(bsClear);
+    const int y = r.Top + (r.Height() - c->TextHeight(FItems.Strings(index))) / 2;
+    c->TextRect(r, r.Left + 2 * ChromeScale(), y, FItems.Strings(index));
+}
+
+void TComboBox::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    const int s = ChromeScale();
+    Frame3D(c, r, clBtnShadow, clBtnHighlight, s);
+    Frame3D(c, r, cl3DDkShadow, cl3DLight, s);
+    if (r.IsEmpty()) return;
+    const TRect button = Rect(std::max(r.Left, r.Right - ButtonWidth(this)), r.Top, r.Right, r.Bottom);
+    const TRect field = Rect(r.Left, r.Top, button.Left, r.Bottom);
+    c->FillSolidRect(field, Enabled() ? Color() : clBtnFace);
+    TRect item = field;
+    InflateRect(item, -s, -s);
+    if (!item.IsEmpty()) {
+        const bool focused = Focused() && Enabled();
+        DrawItem(c, FItemIndex, item, focused);
+        if (focused) DrawFocusRect(c, item, s);
+    }
+    if (!button.IsEmpty()) DrawArrowButton(c, button, true, FDropped, Enabled(), s);
+}
+
+void TComboBox::PaintList(TCanvas* c) {
+    TRect r = FList->ClientRect();
+    const int s = ChromeScale();
+    Frame3D(c, r, clWindowText, clWindowText, s);
+    c->FillSolidRect(r, Color());
+    const TRect area = ItemsArea();
+    for (int row = 0; row < FRows; ++row) {
+        const int i = FTopIndex + row;
+        if (i >= FItems.Count()) break;
+        const TRect ir = Rect(area.Left, area.Top + row * FItemHeight, area.Right, area.Top + (row + 1) * FItemHeight);
+        DrawItem(c, i, ir, i == FHot);
+    }
+    if (!HasScrollBar()) return;
+    const TRect sb = ScrollBarArea();
+    // The track is a checkerboard of highlight and face, as classic scroll
+    // bars draw it, its squares s pixels wide.
+    const int top = sb.Top + ButtonWidth(this), bottom = sb.Bottom - ButtonWidth(this);
+    for (int y = top; y < bottom; ++y)
+        for (int x = sb.Left; x < sb.Right; ++x)
+            c->SetPixels(x, y, ((x / s + y / s) & 1) ? clBtnFace : clBtnHighlight);
+    DrawArrowButton(c, Rect(sb.Left, sb.Top, sb.Right, std::min(sb.Bottom, top)), false, false, true, s);
+    DrawArrowButton(c, Rect(sb.Left, std::max(sb.Top, bottom), sb.Right, sb.Bottom), true, false, true, s);
+    const TRect th = ThumbRect();
+    if (!th.IsEmpty()) {
+        TRect t = th;
+        Frame3D(c, t, cl3DLight, cl3DDkShadow, s);
+        Frame3D(c, t, clBtnHighlight, clBtnShadow, s);
+        c->FillSolidRect(t, clBtnFace);
+    }
+}
+
+namespace {
+
+constexpr TEnumIdent kComboStyleIdents[] = {{"csDropDown", csDropDown},
+                                            {"csSimple", csSimple},
+                                            {"csDropDownList", csDropDownList},
+                                            {"csOwnerDrawFixed", csOwnerDrawFixed},
+                                            {"csOwnerDrawVariable", csOwnerDrawVariable}};
+constexpr TEnumType kComboStyleType{"TComboBoxStyle", kComboStyleIdents};
+
+std::vector<std::string> ItemsOf(const TComboBox& c) {
+    std::vector<std::string> out;
+    for (int i = 0; i < c.Items()->Count(); ++i) out.push_back(c.Items()->Strings(i));
+    return out;
+}
+
+void SetItemsOf(TComboBox& c, const std::vector<std::string>& items) {
+    TStrings s;
+    for (const std::string& item : items) s.Add(item);
+    c.SetItems(&s);
+}
+}  // namespace
+
+const TClassInfo& TComboBox::StaticClassInfo() {
+    static const TClassInfo info(TPublished<TComboBox>("TComboBox", &TWinControl::StaticClassInfo())
+                                     .Publish("Anchors")
+                                     .Publish("Color")
+                                     .Publish("Constraints")
+                                     .Publish("Enabled")
+                                     .Publish("Font")
+                                     .Publish("ParentColor")
+                                     .Publish("ParentFont")
+                                     .Publish("ParentShowHint")
+                                     .Publish("ShowHint")
+                                     .Enum("Style", &TComboBox::Style, &TComboBox::SetStyle, kComboStyleType)
+                                     .Default(csDropDown)
+                                     .Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)
+                                     .Range(1, 1000)
+                                     .Int("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
+                                     .Range(1, 1000).Default(8)
+                                     .Publish("TabOrder")
+                                     .Publish("TabStop")
+                                     .Override("TabStop").Default(true)
+                                     .Publish("Visible")
+                                     .Strings("Items", &ItemsOf, &SetItemsOf)
+                                     .Event("OnChange", &TComboBox::OnChange)
+                                     .Publish("OnEnter")
+                                     .Publish("OnExit"));
+    return info;
+}
+
+}  // namespace panelkit

@@ -1,0 +1,547 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <panelkit/backend/internal/SdlBackend.h>
+#include <panelkit/controls/Form.h>
+#include <panelkit/controls/Panel.h>
+#include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Messages.h>
+#include <panelkit/graphics/Color.h>
+#include <panelkit/runtime/Application.h>
+#include <panelkit/runtime/Timer.h>
+
+using namespace panelkit;
+
+namespace {
+
+// SDL_VIDEODRIVER for the length of a test, restored afterwards.
+class DriverOverride {
+public:
+    DriverOverride() {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) FOld = old;
+    }
+    ~DriverOverride() {
+        if (FOld)
+            setenv("SDL_VIDEODRIVER", FOld->c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    void Set(const char* driver) { setenv("SDL_VIDEODRIVER", driver, 1); }
+
+private:
+    std::optional<std::string> FOld;
+};
+
+// Any environment variable for the length of a test, restored afterwards.
+class EnvOverride {
+public:
+    explicit EnvOverride(const char* name) : FName(name) {
+        if (const char* old = std::getenv(name)) FOld = old;
+    }
+    ~EnvOverride() {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    void Set(const char* value) { setenv(FName, value, 1); }
+    void Unset() { unsetenv(FName); }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// 0x00RRGGBB of a pixel of the window's SDL surface, whatever its format.
+uint32_t ScreenPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xFFFFFFFFu;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    std::memcpy(&v, p, s->format->BytesPerPixel);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+void Fill(Surface& s, uint32_t argb) { std::fill(s.Pixels.begin(), s.Pixels.end(), argb); }
+
+}  // namespace
+
+// An SDL backend on a display-less driver, so the tests run anywhere.
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* driver : {"offscreen", "dummy"}) {
+            Driver.Set(driver);
+            try {
+                Owned = std::make_unique<SdlBackend>();
+                Backend = Owned.get();
+                return;
+            } catch (const ENoDisplay&) {
+            }
+        }
+        GTEST_SKIP() << "SDL cannot start any video driver here";
+    }
+    void TearDown() override {
+        App.reset();
+        Owned.reset();
+    }
+
+    // Hands the backend to an application (which then owns it).
+    TApplication& StartApplication() {
+        App = std::make_unique<TApplication>(std::move(Owned));
+        return *App;
+    }
+
+    WindowId NewWindow(int w = 120, int h = 80, bool resizable = true) {
+        WindowParams p;
+        p.Title = "Test window";
+        p.Left = 30;
+        p.Top = 40;
+        p.ClientWidth = w;
+        p.ClientHeight = h;
+        p.Resizable = resizable;
+        return Backend->CreateWindow(p);
+    }
+
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    // SDL's poll reports "nothing" once per pass over its queue, so an event
+    // pushed after an earlier poll shows at the second try.
+    bool Next(BackendEvent& ev) { return Backend->PollEvent(ev) || Backend->PollEvent(ev); }
+
+    DriverOverride Driver;
+    std::unique_ptr<SdlBackend> Owned;
+    SdlBackend* Backend = nullptr;
+    std::unique_ptr<TApplication> App;
+};
+
+TEST_F(SdlBackendTest, WindowOpensWithTheRequestedClientArea) {
+    for (bool resizable : {true, false}) {
+        SCOPED_TRACE(resizable ? "resizable" : "fixed size");
+        const WindowId id = NewWindow(120, 80, resizable);
+        SDL_Window* w = Backend->NativeWindow(id);
+        ASSERT_NE(w, nullptr);
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(w, &cw, &ch);
+        EXPECT_EQ(cw, 120);
+        EXPECT_EQ(ch, 80);
+        EXPECT_EQ(Backend->WindowSurface(id).Width, 120);
+        EXPECT_EQ(Backend->WindowSurface(id).Height, 80);
+        EXPECT_EQ(Backend->WindowPosition(id), Point(30, 40));
+        EXPECT_STREQ(SDL_GetWindowTitle(w), "Test window");
+        EXPECT_EQ((SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE) != 0, resizable);
+        EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
+        Backend->ShowWindow(id, true);
+        EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+        Backend->SetWindowTitle(id, "Renamed");
+        EXPECT_STREQ(SDL_GetWindowTitle(w), "Renamed");
+        Backend->DestroyWindow(id);
+        EXPECT_EQ(Backend->NativeWindow(id), nullptr);
+        EXPECT_THROW(Backend->WindowSurface(id), EInvalidOperation);
+    }
+}
+
+TEST_F(SdlBackendTest, PopupWindowIsBorderlessOnTopAndOutOfTheTaskBar) {
+    WindowParams p;
+    p.Left = 50;
+    p.Top = 60;
+    p.ClientWidth = 100;
+    p.ClientHeight = 40;
+    p.Resizable = true;
+    p.Popup = true;
+    const WindowId id = Backend->CreateWindow(p);
+    SDL_Window* w = Backend->NativeWindow(id);
+    ASSERT_NE(w, nullptr);
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(flags & SDL_WINDOW_POPUP_MENU);
+    EXPECT_TRUE(flags & SDL_WINDOW_SKIP_TASKBAR);
+    EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
+    Backend->MoveWindow(id, Point(70, 90));
+    EXPECT_EQ(Backend->WindowPosition(id), Point(70, 90));
+    // The virtual drivers have no popups to offer, unless told otherwise.
+    EnvOverride popups("PANELKIT_POPUPS");
+    popups.Unset();
+    EXPECT_FALSE(Backend->SupportsPopups());
+    popups.Set("1");
+    EXPECT_TRUE(Backend->SupportsPopups());
+    popups.Set("0");
+    EXPECT_FALSE(Backend->SupportsPopups());
+    const TRect work = Backend->WorkArea();
+    EXPECT_GT(work.Width(), 0);
+    EXPECT_GT(work.Height(), 0);
+}
+
+TEST_F(SdlBackendTest, PresentCopiesOnlyTheGivenRectangles) {
+    const WindowId id = NewWindow(120, 80);
+    SDL_Window* w = Backend->NativeWindow(id);
+    Surface& s = Backend->WindowSurface(id);
+
+    Fill(s, 0xFF102030u);
+    const TRect all = Rect(0, 0, 120, 80);
+    Backend->Present(id, &all, 1);
+    Fill(s, 0xFFC0FFEEu);
+    const TRect two[] = {Rect(10, 5, 30, 25), Rect(60, 40, 61, 41)};
+    Backend->Present(id, two, 2);
+
+    EXPECT_EQ(ScreenPixel(w, 10, 5), 0xC0FFEEu);
+    EXPECT_EQ(ScreenPixel(w, 29, 24), 0xC0FFEEu);
+    EXPECT_EQ(ScreenPixel(w, 60, 40), 0xC0FFEEu);
+    EXPECT_EQ(ScreenPixel(w, 30, 24), 0x102030u);  // right edge is exclusive
+    EXPECT_EQ(ScreenPixel(w, 29, 25), 0x102030u);
+    EXPECT_EQ(ScreenPixel(w, 61, 40), 0x102030u);
+    EXPECT_EQ(ScreenPixel(w, 0, 0), 0x102030u);
+}
+
+TEST_F(SdlBackendTest, PresentClipsRectanglesToTheWindow) {
+    const WindowId id = NewWindow(40, 30);
+    SDL_Window* w = Backend->NativeWindow(id);
+    Fill(Backend->WindowSurface(id), 0xFF00FF00u);
+    const TRect rects[] = {Rect(-20, -20, 5, 5), Rect(35, 25, 500, 500), Rect(50, 50, 60, 60), Rect(8, 8, 8, 20)};
+    Backend->Present(id, rects, 4);
+    EXPECT_EQ(ScreenPixel(w, 0, 0), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(w, 39, 29), 0x00FF00u);
+    EXPECT_NE(ScreenPixel(w, 20, 15), 0x00FF00u);
+}
+
+TEST_F(SdlBackendTest, ResizeFollowsWithTheSurfaceAndThePresentedPixels) {
+    const WindowId id = NewWindow(40, 30);
+    SDL_Window* w = Backend->NativeWindow(id);
+    Backend->ResizeWindow(id, 200, 150);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(w, &cw, &ch);
+    EXPECT_EQ(cw, 200);
+    EXPECT_EQ(ch, 150);
+    Surface& s = Backend->WindowSurface(id);
+    ASSERT_EQ(s.Width, 200);
+    ASSERT_EQ(s.Height, 150);
+    Fill(s, 0xFF0000FFu);
+    const TRect all = Rect(0, 0, 200, 150);
+    Backend->Present(id, &all, 1);
+    EXPECT_EQ(ScreenPixel(w, 199, 149), 0x0000FFu);
+}
+
+TEST_F(SdlBackendTest, ResizeByTheUserResizesTheSurfaceAndTellsTheApplication) {
+    const WindowId id = NewWindow(40, 30);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 40;  // the size we already have: nothing new
+    e.window.data2 = 30;
+    Push(e);
+    e.window.data1 = 64;
+    e.window.data2 = 48;
+    Push(e);
+    BackendEvent ev;
+    ASSERT_TRUE(Next(ev));
+    EXPECT_EQ(ev.Type, BackendEvent::Resized);
+    EXPECT_EQ(ev.Window, id);
+    EXPECT_EQ(ev.Width, 64);
+    EXPECT_EQ(ev.Height, 48);
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 64);
+    EXPECT_EQ(Backend->WindowSurface(id).Height, 48);
+    EXPECT_FALSE(Next(ev));
+}
+
+// A resize to more than memory holds (here: more than the surface limit)
+// keeps the last good surface and the program goes on; one asked for by the
+// program says what could not be allocated.
+TEST_F(SdlBackendTest, ResizeBeyondMemoryKeepsTheLastGoodSurface) {
+    const WindowId id = NewWindow(40, 30);
+    Backend->SetSurfaceLimit(100 * 100);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 200;
+    e.window.data2 = 150;
+    Push(e);
+    BackendEvent ev;
+    EXPECT_FALSE(Next(ev));
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 40);
+    EXPECT_EQ(Backend->WindowSurface(id).Height, 30);
+    EXPECT_EQ(Backend->WindowSurface(id).Pixels.size(), 40u * 30u);
+
+    try {
+        Backend->ResizeWindow(id, 200, 150);
+        ADD_FAILURE() << "no error";
+    } catch (const EOutOfMemory& err) {
+        EXPECT_NE(std::string(err.what()).find("200 x 150 window"), std::string::npos) << err.what();
+    }
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 40);
+
+    // A size that fits is taken as before.
+    e.window.data1 = 80;
+    e.window.data2 = 60;
+    Push(e);
+    ASSERT_TRUE(Next(ev));
+    EXPECT_EQ(ev.Type, BackendEvent::Resized);
+    EXPECT_EQ(Backend->WindowSurface(id).Width, 80);
+}
+
+TEST_F(SdlBackendTest, InputEventsTranslate) {
+    const WindowId id = NewWindow();
+    auto motion = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    };
+    auto button = [&](Uint32 type, Uint8 b, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = b;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    auto key = [&](Uint32 type, SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = id;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        return e;
+    };
+    auto window = [&](Uint8 what, WindowId target) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = target;
+        e.window.event = what;
+        return e;
+    };
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = id;
+    wheel.wheel.y = 1;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+
+    struct Case {
+        const char* Name;
+        SDL_Event In;
+        std::optional<BackendEvent> Out;  // nullopt: passed over
+    };
+    auto ev = [&](BackendEvent::Kind k, int x = 0, int y = 0) {
+        BackendEvent b;
+        b.Type = k;
+        b.Window = k == BackendEvent::Quit ? kNoWindow : id;
+        b.X = x;
+        b.Y = y;
+        return b;
+    };
+    auto withButton = [](BackendEvent b, TMouseButton m) {
+        b.Button = m;
+        return b;
+    };
+    auto withKey = [](BackendEvent b, uint16_t k, TShiftState s) {
+        b.Key = k;
+        b.Shift = s;
+        return b;
+    };
+    const std::vector<Case> cases = {
+        {"motion", motion(7, 9), ev(BackendEvent::MouseMove, 7, 9)},
+        {"motion outside while captured", motion(-15, 300), ev(BackendEvent::MouseMove, -15, 300)},
+        {"left down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4),
+         withButton(ev(BackendEvent::MouseDown, 3, 4), mbLeft)},
+        {"right up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6),
+         withButton(ev(BackendEvent::MouseUp, 5, 6), mbRight)},
+        {"middle down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 2),
+         withButton(ev(BackendEvent::MouseDown, 1, 2), mbMiddle)},
+        {"side button", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 2), std::nullopt},
+        {"wheel", wheel, std::nullopt},
+        {"tab", key(SDL_KEYDOWN, SDLK_TAB, KMOD_NONE), withKey(ev(BackendEvent::KeyDown), VK_TAB, 0)},
+        {"shift+tab", key(SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyDown), VK_TAB, ssShift)},
+        {"alt+f4", key(SDL_KEYDOWN, SDLK_F4, KMOD_RALT), withKey(ev(BackendEvent::KeyDown), VK_F4, ssAlt)},
+        {"ctrl+space up", key(SDL_KEYUP, SDLK_SPACE, KMOD_LCTRL), withKey(ev(BackendEvent::KeyUp), VK_SPACE, ssCtrl)},
+        {"enter", key(SDL_KEYDOWN, SDLK_RETURN, 0), withKey(ev(BackendEvent::KeyDown), VK_RETURN, 0)},
+        {"keypad enter", key(SDL_KEYDOWN, SDLK_KP_ENTER, 0), withKey(ev(BackendEvent::KeyDown), VK_RETURN, 0)},
+        {"escape", key(SDL_KEYDOWN, SDLK_ESCAPE, 0), withKey(ev(BackendEvent::KeyDown), VK_ESCAPE, 0)},
+        {"left", key(SDL_KEYDOWN, SDLK_LEFT, 0), withKey(ev(BackendEvent::KeyDown), VK_LEFT, 0)},
+        {"up", key(SDL_KEYDOWN, SDLK_UP, 0), withKey(ev(BackendEvent::KeyDown), VK_UP, 0)},
+        {"right", key(SDL_KEYDOWN, SDLK_RIGHT, 0), withKey(ev(BackendEvent::KeyDown), VK_RIGHT, 0)},
+        {"down", key(SDL_KEYDOWN, SDLK_DOWN, 0), withKey(ev(BackendEvent::KeyDown), VK_DOWN, 0)},
+        {"home", key(SDL_KEYDOWN, SDLK_HOME, 0), withKey(ev(BackendEvent::KeyDown), VK_HOME, 0)},
+        {"end", key(SDL_KEYDOWN, SDLK_END, 0), withKey(ev(BackendEvent::KeyDown), VK_END, 0)},
+        {"page up", key(SDL_KEYDOWN, SDLK_PAGEUP, 0), withKey(ev(BackendEvent::KeyDown), VK_PRIOR, 0)},
+        {"page down", key(SDL_KEYDOWN, SDLK_PAGEDOWN, 0), withKey(ev(BackendEvent::KeyDown), VK_NEXT, 0)},
+        {"a key no control wants", key(SDL_KEYDOWN, SDLK_CAPSLOCK, 0), std::nullopt},
+        {"pointer left the window", window(SDL_WINDOWEVENT_LEAVE, id), ev(BackendEvent::MouseLeaveWindow)},
+        {"close box", window(SDL_WINDOWEVENT_CLOSE, id), ev(BackendEvent::CloseRequest)},
+        {"exposed", window(SDL_WINDOWEVENT_EXPOSED, id), ev(BackendEvent::Exposed)},
+        {"someone else's window", window(SDL_WINDOWEVENT_CLOSE, id + 1000), std::nullopt},
+        {"quit", quit, ev(BackendEvent::Quit)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Push(c.In);
+        BackendEvent got;
+        const bool any = Next(got);
+        ASSERT_EQ(any, c.Out.has_value());
+        if (!any) continue;
+        EXPECT_EQ(got.Type, c.Out->Type);
+        EXPECT_EQ(got.Window, c.Out->Window);
+        EXPECT_EQ(got.X, c.Out->X);
+        EXPECT_EQ(got.Y, c.Out->Y);
+        EXPECT_EQ(got.Button, c.Out->Button);
+        EXPECT_EQ(got.Key, c.Out->Key);
+        EXPECT_EQ(got.Shift, c.Out->Shift);
+    }
+}
+
+TEST_F(SdlBackendTest, MouseEventsCarryTheKeyboardModifiers) {
+    const WindowId id = NewWindow();
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_LCTRL));
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    Push(e);
+    BackendEvent ev;
+    const bool got = Next(ev);
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(ev.Shift, ssShift | ssCtrl);
+}
+
+TEST_F(SdlBackendTest, WaitEventReturnsAPendingEventAtOnceAndOtherwiseWaitsOutTheTimeout) {
+    const WindowId id = NewWindow();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(e);
+    BackendEvent ev;
+    ASSERT_TRUE(Backend->WaitEvent(ev, 10000));
+    EXPECT_EQ(ev.Type, BackendEvent::CloseRequest);
+
+    // Without events it must not come back before the time is up.
+    const uint64_t start = Backend->NowMs();
+    EXPECT_FALSE(Backend->WaitEvent(ev, 20));
+    EXPECT_GE(Backend->NowMs(), start + 20);
+    EXPECT_FALSE(Backend->WaitEvent(ev, 0));
+}
+
+TEST_F(SdlBackendTest, TimersOfTheApplicationFireInDueOrder) {
+    TApplication& app = StartApplication();
+    std::vector<char> ticks;
+    TTimer fast(nullptr), slow(nullptr);
+    fast.SetInterval(5);
+    slow.SetInterval(100);
+    fast.SetOnTimer([&](TObject*) { ticks.push_back('f'); });
+    int slowTicks = 0;
+    slow.SetOnTimer([&](TObject*) {
+        ticks.push_back('s');
+        if (++slowTicks == 2) app.Terminate();
+    });
+    app.Run();
+
+    ASSERT_EQ(slowTicks, 2);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.front(), 'f');  // due at 5 ms, before the slow one's 100
+    EXPECT_EQ(ticks.back(), 's');
+    // The fast timer keeps ticking between the slow one's ticks.
+    const auto first = std::find(ticks.begin(), ticks.end(), 's');
+    EXPECT_GE(std::count(first, ticks.end(), 'f'), 1);
+    EXPECT_GT(std::count(ticks.begin(), ticks.end(), 'f'), 2 * slowTicks);
+}
+
+TEST_F(SdlBackendTest, FormPaintsIntoItsWindow) {
+    TApplication& app = StartApplication();
+    auto* form = new TForm(&app);
+    form->SetCaption("Painted");
+    form->SetClientWidth(160);
+    form->SetClientHeight(100);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(20, 10, 50, 40);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clRed);
+    form->ShowForm();
+    app.ProcessMessages();
+
+    SDL_Window* w = Backend->NativeWindow(form->Window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(w), "Painted");
+    EXPECT_EQ(ScreenPixel(w, 30, 20), 0xFF0000u);
+    const uint32_t faceRgb = ColorToPixel(clBtnFace) & 0x00FFFFFFu;
+    EXPECT_EQ(ScreenPixel(w, 5, 5), faceRgb);
+    EXPECT_EQ(ScreenPixel(w, 159, 99), faceRgb);
+}
+
+TEST_F(SdlBackendTest, CursorNoneHidesThePointerAndAnyOtherShowsItAgain) {
+    Backend->SetCursor(crNone);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    for (TCursor c : {crDefault, crArrow, crSizeNS, crSizeWE, crSizeNWSE, crSizeNESW, crSizeAll, crHandPoint, crIBeam,
+                      crHourGlass}) {
+        Backend->SetCursor(c);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << c;
+        Backend->SetCursor(crNone);
+    }
+}
+
+TEST_F(SdlBackendTest, WithoutADisplayMessagesGoToStandardError) {
+    testing::internal::CaptureStderr();
+    Backend->MessageBox("Panel Test", "Integer overflow.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Panel Test: Integer overflow.\n");
+}
+
+// The physical DPI a driver may report is not what forms scale by: off a
+// desktop that asks for another resolution, it is 96.
+TEST_F(SdlBackendTest, ScreenDpiIsTheDesktopsLogicalResolution) {
+    EXPECT_EQ(Backend->ScreenDpi(), 96);
+}
+
+// The message names the display it tried, so a wrong DISPLAY shows at once.
+TEST_F(SdlBackendTest, NoDisplayMessageNamesTheDisplayTried) {
+    Owned.reset();
+    Backend = nullptr;
+    EnvOverride display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+    driver.Unset();
+    wayland.Unset();
+    display.Set(":9971");
+    try {
+        SdlBackend b;
+        FAIL() << "expected ENoDisplay";
+    } catch (const ENoDisplay& e) {
+        EXPECT_NE(std::string(e.what()).find("DISPLAY=:9971"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+TEST_F(SdlBackendTest, NoUsableDriverRaisesENoDisplayAndLeavesSdlDown) {
+    Owned.reset();
+    Backend = nullptr;
+    Driver.Set("no-such-driver");
+    try {
+        SdlBackend b;
+        FAIL() << "expected ENoDisplay";
+    } catch (const ENoDisplay& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("no display available: ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    // The message names what was tried.
+    try {
+        SdlBackend b;
+    } catch (const ENoDisplay& e) {
+        EXPECT_NE(std::string(e.what()).find("SDL_VIDEODRIVER=no-such-driver"), std::string::npos) << e.what();
+    }
+    // Nothing was left half-open: the next start works.
+    Driver.Set("offscreen,dummy");
+    EXPECT_NO_THROW(SdlBackend{});
+}
