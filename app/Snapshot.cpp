@@ -86,7 +86,8 @@ constexpr const char kHelp[] =
     "and writes one picture per step into OUTPUT-DIRECTORY (default: snapshots).\n"
     "\n"
     "  --form FILE   render the stored form description FILE (its root must be a\n"
-    "                form class: TForm, or TForm1 for the demo's own) as shown\n"
+    "                form class: TForm, or TForm1 for a copy of the demo's own)\n"
+    "                as shown\n"
     "  --out FILE    the PNG file to write for --form\n"
     "  --dpi N       the desktop's resolution, 24 to 960 (default 96); forms\n"
     "                scale to it, and their chrome grows from 145 dpi on\n"
@@ -151,32 +152,6 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-// The root class a description names ("object Name : Class"), or an empty
-// string when its start cannot be made out; the reader then says what is
-// wrong, with the line.
-std::string RootClass(const std::string& text) {
-    std::istringstream in(text);
-    std::string word, name, colon, cls;
-    while (in >> word) {
-        if (word.rfind("//", 0) == 0) {
-            std::getline(in, word);
-            continue;
-        }
-        break;
-    }
-    if (word != "object" && word != "inherited") return {};
-    if (!(in >> name)) return {};
-    // "Name:" and "Name : Class" both occur.
-    if (name.size() > 1 && name.back() == ':') {
-        in >> cls;
-    } else if (in >> colon) {
-        if (colon == ":") in >> cls;
-        else if (colon.size() > 1 && colon[0] == ':') cls = colon.substr(1);
-    }
-    while (!cls.empty() && (cls.back() == '{')) cls.pop_back();
-    return cls;
-}
-
 int RenderForm(const Options& o) {
     std::ifstream in(*o.Form, std::ios::binary);
     if (!in) throw Exception("cannot open " + *o.Form + ": " + std::strerror(errno));
@@ -191,24 +166,31 @@ int RenderForm(const Options& o) {
     app.Initialize();
     RegisterDemoClasses();
 
-    std::string cls = RootClass(text);
-    const TRegisteredClass* reg = FindClass(cls.empty() ? "TForm" : cls);
-    if (!reg) reg = FindClass("TForm");  // the reader names the unknown class
-    TComponent* root = reg->Create(&app);
-    auto* form = dynamic_cast<TForm*>(root);
-    if (!form) {
-        delete root;
-        throw Exception(*o.Form + ": the description's root is a " + cls + ", not a form");
-    }
-    // A form class that reads its own description when created (the demo's)
-    // is rendered from that; any other from the file.
-    if (form->ComponentCount() == 0) {
-        try {
+    // The reader names the root's class, and the form is made of that class
+    // and read from the file. The demo's form reads its own description when
+    // created, so it is given the file's instead.
+    TForm* form = nullptr;
+    try {
+        const std::string cls = ReadRootClass(text);
+        if (SameText(cls, TForm1::StaticClassInfo().Name())) {
+            form = new TForm1(&app, text);
+        } else {
+            const TRegisteredClass* reg = FindClass(cls);
+            if (!reg) throw EReadError("the root's class '" + cls + "' is not registered");
+            TComponent* root = reg->Create(&app);
+            form = dynamic_cast<TForm*>(root);
+            if (!form) {
+                delete root;
+                throw EReadError("the description's root is a " + cls + ", not a form");
+            }
+            if (form->ComponentCount() != 0)
+                throw EReadError(cls + " builds itself from a description of its own, so this one cannot be read "
+                                 "into it");
             ReadComponent(text, form);
-        } catch (const EReadError& e) {
-            delete form;
-            throw Exception(*o.Form + ": " + e.what());
         }
+    } catch (const EReadError& e) {
+        delete form;
+        throw Exception(*o.Form + ": " + e.what());
     }
     form->ShowForm();
     app.ProcessMessages();

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <panelkit/components/Registration.h>
 #include <panelkit/core/Published.h>
 #include <panelkit/streaming/ClassRegistry.h>
 #include <panelkit/streaming/Reader.h>
@@ -16,8 +17,9 @@ void form();
 
 void RegisterDemoClasses() {
     static const bool done = [] {
-        // The library's classes are known by themselves; the form's own
-        // class and its resources are this unit's to add.
+        // The components the description names, then the form's own class
+        // and its resources.
+        RegisterComponentClasses();
         panelkit::embedded::form();
         RegisterClass<TForm1>("TForm1");
         return true;
@@ -25,9 +27,14 @@ void RegisterDemoClasses() {
     (void)done;
 }
 
-TForm1::TForm1(TComponent* owner) : TForm(owner) {
+TForm1::TForm1(TComponent* owner) : TForm1(owner, std::string_view()) {}
+
+TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
     RegisterDemoClasses();
-    ReadComponentRes("TFORM1", this);
+    if (description.empty())
+        ReadComponentRes("TFORM1", this);
+    else
+        ReadComponent(description, this);
     // The layout is designed at its tightest: any smaller and the buttons at
     // the bottom of the side panel meet its boxes, and the side panel covers
     // the tool panel.

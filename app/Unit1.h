@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include <panelkit/components/ToolPanel.h>
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/ComboBox.h>
@@ -15,6 +17,9 @@ using namespace panelkit;
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* owner);
+    // From another description of the same form (an edited copy of
+    // Unit1.form), instead of the built-in one.
+    TForm1(TComponent* owner, std::string_view description);
     const char* ClassName() const override { return "TForm1"; }
     static const TClassInfo& StaticClassInfo();
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -45,6 +50,6 @@ public:
 
 extern TForm1* Form1;
 
-// Makes the demo's form class and its resources (the description and the
-// icon) known.
+// Makes the components, the demo's form class and its resources (the
+// description and the icon) known.
 void RegisterDemoClasses();

@@ -68,6 +68,7 @@ struct Rig {
         // A small desktop: a described form of any size gets a window this
         // large at most, so painting stays cheap.
         Backend->SetMaxClientSize(Point(320, 240));
+        RegisterComponentClasses();
         App = std::make_unique<TApplication>(std::move(backend));
         // Failures in the loop are the application's to report, not findings.
         App->OnException = [](const std::exception&) {};

@@ -1,6 +1,6 @@
 // Builds a form from a stored description given on the command line. The
-// program names none of the classes it shows: the reader knows every class
-// of the library.
+// program names none of the classes it shows: once the components are
+// registered, the reader knows every class of the library.
 //
 //   load_form FILE.form                   a real window
 //   load_form --snapshot DIR FILE.form    headless: form.png
@@ -21,6 +21,7 @@ TForm* Build(TApplication& app, const std::vector<std::string>& args) {
     std::ostringstream text;
     text << in.rdbuf();
 
+    RegisterComponentClasses();
     auto* form = new TForm(&app);
     try {
         // A bad description raises EReadError naming the line.

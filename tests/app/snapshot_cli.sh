@@ -44,6 +44,28 @@ run 1 --form bad.form --out bad.png
 grep -q "line 3" err.txt || fail "bad description: $(cat err.txt)"
 [ ! -e bad.png ] || fail "a picture was written for a bad description"
 
+# The demo's own form class, from a file: the file is what is drawn.
+sed 's/^  Color = clBtnFace$/  Color = clLime/' "$src/app/Unit1.form" >demo.form
+grep -q "Color = clLime" demo.form || fail "could not make an edited copy of the demo's description"
+run 0 --form demo.form --out demo.png
+[ -s demo.png ] || fail "the demo's class from a file wrote no picture"
+if command -v convert >/dev/null; then
+  corner=$(convert demo.png -format "%[hex:p{2,2}]" info: | cut -c1-6)
+  [ "$corner" = 00FF00 ] || fail "the edited description was not drawn: the form's corner is $corner"
+fi
+
+# What the reader refuses: the root's class named with the wrong keyword, a
+# root that is not a form, a class nobody registered.
+printf 'inherited F : TForm {\n  Width = 100\n}\n' >inherited.form
+printf 'object P : TPanel {\n  Width = 100\n}\n' >panel.form
+printf '// a comment\nobject X : TNoSuchForm {\n}\n' >unknown.form
+for f in inherited panel unknown; do
+  run 1 --form $f.form --out $f.png
+  grep -q "$f.form: " err.txt || fail "$f.form: the error does not name the file: $(cat err.txt)"
+  [ ! -e $f.png ] || fail "$f.form: a picture was written"
+done
+grep -q "line 1" <("$tool" --form inherited.form --out x.png 2>&1) || fail "inherited: no line in the error"
+
 run 1 --form missing.form --out m.png
 grep -q "missing.form" err.txt || fail "a missing file is not named: $(cat err.txt)"
 

@@ -1,4 +1,5 @@
 #include <panelkit/components/ImButton.h>
+#include <panelkit/components/Registration.h>
 #include <panelkit/components/Images.h>
 #include <panelkit/components/SPanel.h>
 #include "StreamingSupport.h"
@@ -29,6 +30,10 @@ public:
 
 class StreamingComponents : public HeadlessTest {
 protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        RegisterComponentClasses();
+    }
     TComponentForm* NewForm() {
         auto* f = new TComponentForm(App.get());
         f->SetName("Form1");

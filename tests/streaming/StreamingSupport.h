@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <panelkit/components/Registration.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/core/Exceptions.h>
@@ -125,6 +126,7 @@ private:
 };
 
 inline void RegisterStreamingTestClasses() {
+    RegisterComponentClasses();
     static const bool done = RegisterClass<TLoadProbe>("TLoadProbe");
     (void)done;
 }

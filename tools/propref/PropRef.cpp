@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include <panelkit/components/Registration.h>
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Published.h>
 #include <panelkit/streaming/ClassRegistry.h>
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
           "order, its kind, the value a new instance has, and when a description\n"
           "stores it. See [form-format.md](form-format.md) for the syntax and\n"
           "[components.md](components.md) for what the components do.\n";
+    RegisterComponentClasses();
     for (const TRegisteredClass* c : RegisteredClasses()) {
         const std::unique_ptr<TComponent> instance(c->Create(nullptr));
         const TClassInfo& info = c->Info();

@@ -21,10 +21,3 @@ void RegisterComponentClasses() {
 }
 
 }  // namespace panelkit
-
-// Named in the library's link options (--undefined), so even a static link
-// keeps this unit and registers the classes before main.
-extern "C" {
-extern const int panelkit_components_registered;
-const int panelkit_components_registered = (panelkit::RegisterComponentClasses(), 1);
-}

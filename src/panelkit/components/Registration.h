@@ -2,9 +2,10 @@
 
 namespace panelkit {
 
-// Makes the four components known to the description reader. It runs by
-// itself when the library is loaded (the library's link options keep its
-// unit in every program); calling it again does nothing.
+// Makes the four components known to the description reader. A program
+// calls it before it reads a description that names them (the demo does so
+// on its way from main to its form); calling it again does nothing. Nothing
+// is registered before main, so a static link cannot lose it.
 void RegisterComponentClasses();
 
 }  // namespace panelkit

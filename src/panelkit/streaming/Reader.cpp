@@ -36,6 +36,14 @@ const TEnumIdent* FindIdent(const TEnumType& t, std::string_view name) {
     return nullptr;
 }
 
+// Most often the class is known but its library's registration was never
+// called, so the message says how to make a class known.
+std::string UnknownClass(const std::string& name) {
+    return "unknown class '" + name +
+           "' (a class must be registered before a description names it: call "
+           "panelkit::RegisterComponentClasses() for the components, RegisterClass<T>() for a class of your own)";
+}
+
 class Reader {
 public:
     Reader(TComponent* root) : Root(root), RootInfo(root->ClassInfo()) {}
@@ -81,7 +89,7 @@ private:
     void CollectChildren(ObjectNode& parent) {
         for (ObjectNode& n : parent.Children) {
             n.Reg = FindClass(n.Class);
-            if (!n.Reg) Fail(n.Line, "unknown class '" + n.Class + "'");
+            if (!n.Reg) Fail(n.Line, UnknownClass(n.Class));
             n.Info = &n.Reg->Info();
             if (!n.Name.empty()) {
                 std::string key = Key(n.Name);
@@ -438,6 +446,14 @@ void ReadComponent(std::string_view text, TComponent* root) {
     } catch (const std::bad_alloc&) {
         // Parsing and checking hold only the description's own tree; this is
         // where a description too large for memory ends up.
+        throw EReadError("out of memory reading a description of " + std::to_string(text.size()) + " bytes");
+    }
+}
+
+std::string ReadRootClass(std::string_view text) {
+    try {
+        return Parser(text).ParseFile().Class;
+    } catch (const std::bad_alloc&) {
         throw EReadError("out of memory reading a description of " + std::to_string(text.size()) + " bytes");
     }
 }

@@ -22,4 +22,9 @@ void ReadComponent(std::string_view text, TComponent* root);
 // The same from an embedded resource (such as "TFORM1").
 void ReadComponentRes(const std::string& resourceName, TComponent* root);
 
+// The class a description's root object is of, as the reader parses it, so
+// that a program can create the right root before reading. Bad syntax
+// raises EReadError naming the line; the class need not be registered.
+std::string ReadRootClass(std::string_view text);
+
 }  // namespace panelkit
