@@ -1,3 +1,15 @@
+// Index of this file; each section begins with a line "// [SECTION] <name>":
+//   Constants, typed letters and arrow buttons
+//   The open list's control
+//   The box: items, selection, properties and accessibility
+//   Opening and closing the list
+//   Input reaching the box: mouse, keys and wheel
+//   Keys while the list is open, and type-ahead
+//   Mouse and scrolling in the open list
+//   Geometry of the open list
+//   Painting
+//   Published properties
+
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/core/Published.h>
 
@@ -12,6 +24,8 @@
 namespace panelkit {
 
 namespace {
+
+// [SECTION] Constants, typed letters and arrow buttons
 
 constexpr int kButtonWidth = 16;  // drop button and scroll bar width, at one pixel per line
 // Typing more than this long after the last key starts a new search.
@@ -70,6 +84,8 @@ void DrawArrowButton(TCanvas* c, TRect r, bool down, bool pushed, bool enabled, 
 
 }  // namespace
 
+// [SECTION] The open list's control
+
 // The open list: in a popup window of its own, or on top of the form's
 // other controls. Its combo box paints it and handles its input: what
 // arrives in the list's own window is handed to the box here, what arrives
@@ -103,6 +119,7 @@ private:
     TComboBox* FCombo;
 };
 
+// [SECTION] The box: items, selection, properties and accessibility
 // --- TComboBox --------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
@@ -228,6 +245,7 @@ TRect TComboBox::DropDownRect() const {
     return r;
 }
 
+// [SECTION] Opening and closing the list
 // --- Opening and closing ----------------------------------------------------
 
 void TComboBox::DropDown() {
@@ -341,6 +359,7 @@ void TComboBox::CMCancelMode(TMessage& msg) {
     TCustomControl::CMCancelMode(msg);
 }
 
+// [SECTION] Input reaching the box: mouse, keys and wheel
 // --- Input ------------------------------------------------------------------
 
 void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -454,6 +473,8 @@ bool TComboBox::DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
     return true;
 }
 
+// [SECTION] Keys while the list is open, and type-ahead
+
 bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
     const int last = FItems.Count() - 1;
     const int page = std::max(1, FRows - 1);
@@ -522,6 +543,8 @@ int TComboBox::FindTyped(int from) const {
     }
     return -1;
 }
+
+// [SECTION] Mouse and scrolling in the open list
 
 void TComboBox::ListWheel(int delta) { SetTop(FTopIndex - kWheelRows * WheelNotches(delta)); }
 
@@ -603,6 +626,7 @@ void TComboBox::SetTop(int top) {
     if (FList) FList->Invalidate();
 }
 
+// [SECTION] Geometry of the open list
 // --- Geometry of the open list ----------------------------------------------
 
 TRect TComboBox::ItemsArea() const {
@@ -638,6 +662,7 @@ int TComboBox::ItemAt(TPoint p) const {
     return i < FItems.Count() ? i : -1;
 }
 
+// [SECTION] Painting
 // --- Painting ---------------------------------------------------------------
 
 void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
@@ -700,6 +725,8 @@ void TComboBox::PaintList(TCanvas* c) {
         c->FillSolidRect(t, clBtnFace);
     }
 }
+
+// [SECTION] Published properties
 
 namespace {
 

@@ -2,6 +2,19 @@
 // fontconfig finds the files and fallback faces. Faces, glyphs and shaped
 // runs are cached, so that painting text it has painted before neither
 // shapes, loads nor allocates.
+
+// Index of this file; each section begins with a line "// [SECTION] <name>":
+//   Size limits and family substitution
+//   Cell metrics and the pixel size for a height
+//   Rendered glyphs and shaped runs
+//   Glyph sets and the glyph cache
+//   Bidi ordering, itemising and shaping
+//   Blending glyphs and filling lines
+//   Faces: measuring and drawing shaped text
+//   Matching through fontconfig, and what a remembered match depends on
+//   The engine: resolving and caching faces and fallbacks
+//   The entry point
+
 #include <panelkit/graphics/internal/FontEngine.h>
 
 #include <fontconfig/fontconfig.h>
@@ -34,6 +47,8 @@ namespace panelkit {
 
 namespace {
 
+// [SECTION] Size limits and family substitution
+
 // Default character height when a font asks for 0: an 8-point UI font at 96 ppi.
 constexpr int kDefaultHeight = -11;
 // A huge pixel size is clamped so that cached glyphs stay bounded.
@@ -59,6 +74,8 @@ std::string SubstituteFamily(const std::string& name) {
         if (SameText(name, s.Name)) return s.Family;
     return name;
 }
+
+// [SECTION] Cell metrics and the pixel size for a height
 
 int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 int64_t RoundDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
@@ -103,6 +120,8 @@ int PixelSizeFor(int height, const DesignMetrics& m) {
 }
 
 
+// [SECTION] Rendered glyphs and shaped runs
+
 // Shaped runs kept per face before the cache starts over; the demo needs a few dozen.
 constexpr size_t kMaxCachedRuns = 4096;
 
@@ -143,6 +162,8 @@ struct StringHash {
 const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp);
 
 void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out);
+
+// [SECTION] Glyph sets and the glyph cache
 
 // One font file at one pixel size with its synthetic emboldening or slant and
 // its rendering, shared by the faces that differ only in underline and
@@ -299,6 +320,8 @@ private:
     mutable std::unordered_map<std::string, std::unique_ptr<ShapedRun>, StringHash, std::equal_to<>> FRuns;
 };
 
+// [SECTION] Bidi ordering, itemising and shaping
+
 bool IsMark(hb_unicode_funcs_t* uf, char32_t cp) {
     switch (hb_unicode_general_category(uf, cp)) {
         case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -447,6 +470,8 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
               [](const TextCluster& a, const TextCluster& b) { return a.Begin < b.Begin; });
 }
 
+// [SECTION] Blending glyphs and filling lines
+
 uint32_t Blend(uint32_t dst, uint32_t src, unsigned a) {
     if (a >= 255) return src | 0xFF000000u;
     uint32_t out = 0xFF000000u;
@@ -485,6 +510,8 @@ TRect ClipToSurface(const Surface& dst, const TRect& clip) {
     IntersectRect(c, clip, Rect(0, 0, dst.Width, dst.Height));
     return c;
 }
+
+// [SECTION] Faces: measuring and drawing shaped text
 
 class FreeTypeFace final : public FontFace {
 public:
@@ -554,6 +581,8 @@ private:
     const GlyphSet& FGlyphs;
     TFontStyles FStyle;
 };
+
+// [SECTION] Matching through fontconfig, and what a remembered match depends on
 
 using Match = RememberedFont;
 
@@ -666,6 +695,8 @@ std::vector<std::string> ConfigurationPaths(FcConfig* config) {
     if (home && *home == '/') paths.insert(std::string(home) + "/.fonts.conf");
     return {paths.begin(), paths.end()};
 }
+
+// [SECTION] The engine: resolving and caching faces and fallbacks
 
 class Engine {
 public:
@@ -782,6 +813,8 @@ private:
 const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp) { return Engine::Instance().Fallback(primary, cp); }
 
 }  // namespace
+
+// [SECTION] The entry point
 
 const FontFace& ResolveFontFace(const std::string& name, int height, TFontStyles style, int pixelsPerInch,
                                 TFontQuality quality) {

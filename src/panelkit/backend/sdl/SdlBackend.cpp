@@ -1,3 +1,17 @@
+// Index of this file; each section begins with a line "// [SECTION] <name>":
+//   Keys, buttons, cursors and other small helpers
+//   What the backend's other files provide
+//   Starting and stopping SDL
+//   Windows: creating, showing, sizing and placing them
+//   Presenting the pixels
+//   Window icon and size limits
+//   Cursors and the mouse
+//   The clock; reading and translating events
+//   Waiting for events, on the X connection or in SDL
+//   Message boxes
+//   The desktop's resolution and colour scheme
+//   Making the backend
+
 #include <panelkit/backend/internal/SdlBackend.h>
 
 #include <SDL.h>
@@ -26,6 +40,8 @@
 namespace panelkit {
 
 namespace {
+
+// [SECTION] Keys, buttons, cursors and other small helpers
 
 TShiftState ShiftFromMods(unsigned mods) {
     TShiftState s = 0;
@@ -94,6 +110,8 @@ bool IsVirtualDriver(const char* name) {
 
 }  // namespace
 
+// [SECTION] What the backend's other files provide
+
 // SdlX11.cpp
 void* SdlX11Display(SDL_Window* window);
 int SdlX11ConnectionFd(void* display);
@@ -102,6 +120,8 @@ int SdlX11LogicalDpi(void* display);
 std::string SdlX11ThemeName(void* display);
 // DesktopSettings.cpp
 int PortalColorScheme();
+
+// [SECTION] Starting and stopping SDL
 
 SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // The OpenGL presentation path costs several times the start-up time and
@@ -177,6 +197,8 @@ SdlBackend::~SdlBackend() {
     FCursors.clear();
     SDL_Quit();
 }
+
+// [SECTION] Windows: creating, showing, sizing and placing them
 
 SdlBackend::Window* SdlBackend::Find(WindowId w) {
     auto it = FWindows.find(w);
@@ -326,6 +348,8 @@ TRect SdlBackend::WorkArea() {
     return Rect(0, 0, most.x, most.y);
 }
 
+// [SECTION] Presenting the pixels
+
 void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     Window* win = Find(w);
     if (!win || count <= 0) return;
@@ -371,6 +395,8 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     if (OnPresented) OnPresented(w, rects, count);
 }
 
+// [SECTION] Window icon and size limits
+
 void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
     Window* win = Find(w);
     if (!win || icon.Width <= 0 || icon.Height <= 0) return;
@@ -390,6 +416,8 @@ void SdlBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, in
     constexpr int kNoLimit = 16384;
     SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? maxWidth : kNoLimit, maxHeight > 0 ? maxHeight : kNoLimit);
 }
+
+// [SECTION] Cursors and the mouse
 
 SDL_Cursor* SdlBackend::SystemCursor(int id) {
     auto it = FCursors.find(id);
@@ -431,6 +459,8 @@ void SdlBackend::CaptureMouse(bool on) {
     // Unsupported on some drivers; a drag then simply ends at the edge.
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
+
+// [SECTION] The clock; reading and translating events
 
 uint64_t SdlBackend::NowMs() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - FEpoch).count());
@@ -550,6 +580,8 @@ bool SdlBackend::PollEvent(BackendEvent& ev) {
     }
 }
 
+// [SECTION] Waiting for events, on the X connection or in SDL
+
 bool SdlBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
     using namespace std::chrono;
     if (PollEvent(ev)) return true;
@@ -644,6 +676,8 @@ bool SdlBackend::WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_poin
     }
 }
 
+// [SECTION] Message boxes
+
 void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
     if (FRealDisplay) {
         SDL_Window* parent = nullptr;
@@ -658,6 +692,8 @@ void SdlBackend::MessageBox(const std::string& title, const std::string& text) {
     // Nobody to show it to: the message still must not be lost.
     std::cerr << title << ": " << text << std::endl;
 }
+
+// [SECTION] The desktop's resolution and colour scheme
 
 int SdlBackend::ScreenDpi() {
     // The resolution the desktop asks programs to draw at (the user's
@@ -717,6 +753,8 @@ TColorScheme SdlBackend::DesktopColorScheme() {
     }
     return TColorScheme::Light;
 }
+
+// [SECTION] Making the backend
 
 std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
 
