@@ -120,7 +120,6 @@ private:
 };
 
 // [SECTION] The box: items, selection, properties and accessibility
-// --- TComboBox --------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
     // Presses open the list; a click is not an event of its own here.
@@ -246,7 +245,6 @@ TRect TComboBox::DropDownRect() const {
 }
 
 // [SECTION] Opening and closing the list
-// --- Opening and closing ----------------------------------------------------
 
 void TComboBox::DropDown() {
     if (FDropped || !Showing() || !Enabled()) return;
@@ -360,7 +358,6 @@ void TComboBox::CMCancelMode(TMessage& msg) {
 }
 
 // [SECTION] Input reaching the box: mouse, keys and wheel
-// --- Input ------------------------------------------------------------------
 
 void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (FDropped) {
@@ -627,7 +624,6 @@ void TComboBox::SetTop(int top) {
 }
 
 // [SECTION] Geometry of the open list
-// --- Geometry of the open list ----------------------------------------------
 
 TRect TComboBox::ItemsArea() const {
     if (!FList) return TRect{};
@@ -663,7 +659,6 @@ int TComboBox::ItemAt(TPoint p) const {
 }
 
 // [SECTION] Painting
-// --- Painting ---------------------------------------------------------------
 
 void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
     c->FillSolidRect(r, selected ? clHighlight : Enabled() ? Color() : clBtnFace);
