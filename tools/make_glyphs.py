@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the tool panel's built-in arrow glyphs, components/res/UP.dib and
+"""Writes the tool panel's built-in arrow glyphs, src/panelkit/components/res/UP.dib and
 DOWN.dib: 14 x 14, 4 bits per pixel, headerless DIBs (216 bytes each).
 
 Run from anywhere; the files land next to the components sources. The
@@ -45,7 +45,7 @@ def dib(black):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = os.path.join(root, 'components', 'res')
+    out = os.path.join(root, 'src', 'panelkit', 'components', 'res')
     os.makedirs(out, exist_ok=True)
     for name, black in (('UP', UP), ('DOWN', DOWN)):
         with open(os.path.join(out, name + '.dib'), 'wb') as f:
