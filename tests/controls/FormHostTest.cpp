@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/FormHost.h>
@@ -29,6 +31,7 @@ TEST(FormHost, AFormWithoutAnApplicationHasNoWindow) {
     EXPECT_EQ(&panel->Host(), &NullFormHost());
     form.ShowForm();
     EXPECT_EQ(form.Window(), kNoWindow);
+    EXPECT_EQ(form.BackendOfWindow(), nullptr);
     EXPECT_EQ(form.WindowSurface(), nullptr);
     combo->SetDroppedDown(true);
     EXPECT_EQ(combo->DropDownWindow(), nullptr);
@@ -36,8 +39,68 @@ TEST(FormHost, AFormWithoutAnApplicationHasNoWindow) {
     panel->Repaint();
     combo->SetFocus();
     EXPECT_TRUE(combo->Focused());
+    // With no clock to pause on, all that is typed is one search.
+    combo->Items()->Add("Banana");
+    combo->Items()->Add("Berry");
+    combo->TypeAhead("b");
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    combo->TypeAhead("e");
+    EXPECT_EQ(combo->ItemIndex(), 2);
     form.Close();
     EXPECT_FALSE(form.Visible());
+}
+
+// A host of one's own: it keeps the forms it was told of and hands out
+// the backend it was given.
+class TOwnHost final : public IFormHost {
+public:
+    explicit TOwnHost(IBackend* backend) : FBackend(backend) { SetCurrentFormHost(this); }
+    ~TOwnHost() { SetCurrentFormHost(nullptr); }
+    void FormCreated(TForm* f) override { Forms.push_back(f); }
+    void FormDestroying(TForm* f) override { std::erase(Forms, f); }
+    void FormClosed(TForm*) override {}
+    IBackend* WindowBackend() override { return FBackend; }
+    void CursorChanged() override {}
+    void CaptureChanged(TForm*) override {}
+    void HandleException(const std::exception&) override {}
+
+    std::vector<TForm*> Forms;
+
+private:
+    IBackend* FBackend;
+};
+
+// A host that is not the application needs nothing but its backend for its
+// forms to have working windows.
+TEST(FormHost, AHostOfItsOwnHoldsItsFormsWindowsInItsBackend) {
+    HeadlessBackend backend;
+    TOwnHost host(&backend);
+    WindowId w = kNoWindow;
+    {
+        TForm form(nullptr);
+        EXPECT_EQ(host.Forms, std::vector<TForm*>{&form});
+        form.SetCaption("Own");
+        form.SetColor(clNavy);
+        form.SetClientWidth(120);
+        form.SetClientHeight(80);
+        form.ShowForm();
+        w = form.Window();
+        const HeadlessBackend::Window* window = backend.FindWindow(w);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(form.BackendOfWindow(), &backend);
+        EXPECT_TRUE(window->Visible);
+        EXPECT_EQ(window->Params.Title, "Own");
+        EXPECT_EQ(form.WindowSurface(), &window->Pixels);
+        form.SetClientWidth(150);
+        EXPECT_EQ(window->Pixels.Width, 150);
+        form.UpdateWindow();
+        EXPECT_FALSE(window->Presented.empty());
+        EXPECT_EQ(backend.PixelAt(w, 140, 70), ColorToRGB(clNavy));
+        form.SetCaption("Renamed");
+        EXPECT_EQ(window->Params.Title, "Renamed");
+    }
+    EXPECT_EQ(backend.FindWindow(w), nullptr);
+    EXPECT_TRUE(host.Forms.empty());
 }
 
 class FormState : public HeadlessTest {};

@@ -250,13 +250,13 @@ void TComboBox::DropDown() {
     if (FDropped || !Showing() || !Enabled()) return;
     TForm* form = ParentForm();
     if (!form) return;
-    IFormHost& host = form->Host();
+    IBackend* backend = form->BackendOfWindow();
 
     int rows = std::max(1, std::min(FItems.Count(), FDropDownCount));
     const int edge = ChromeScale();
     auto height = [&](int n) { return n * FItemHeight + 2 * edge; };
     const int width = Width();
-    const bool popup = host.PopupsSupported() && form->Window() != kNoWindow;
+    const bool popup = backend && backend->SupportsPopups();
     // As many whole rows as the room allows (at least one), beside the box.
     auto place = [&](const TRect& anchor, const TRect& area) {
         const TRect r = TPopupWindow::PlaceBeside(anchor, width, height(rows), area);
@@ -267,7 +267,7 @@ void TComboBox::DropDown() {
     TRect where;  // screen coordinates for a popup, else the form's
     if (popup) {
         const TPoint s = ClientToScreen(Point(0, 0));
-        where = place(Bounds(s.x, s.y, width, Height()), host.WorkArea());
+        where = place(Bounds(s.x, s.y, width, Height()), backend->WorkArea());
     } else {
         const TPoint o = WindowOrigin();
         where = place(Bounds(o.x, o.y, width, Height()), form->ClientRect());
@@ -290,7 +290,7 @@ void TComboBox::DropDown() {
             delete FPopup;
             FPopup = nullptr;
         }
-        if (!FPopup) FPopup = new TPopupWindow(this, host, form);
+        if (!FPopup) FPopup = new TPopupWindow(this, form->Host(), form);
         FList->SetBounds(0, 0, where.Width(), where.Height());
         FList->SetParent(FPopup);
     } else {
@@ -503,7 +503,9 @@ bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
 
 void TComboBox::TypeAhead(std::string_view text) {
     if (text.empty() || FItems.Count() == 0) return;
-    const uint64_t now = Host().NowMs();
+    // Without a backend there is no clock, and all typing is one burst.
+    IBackend* backend = Host().WindowBackend();
+    const uint64_t now = backend ? backend->NowMs() : 0;
     if (FTyped.empty() || now - FTypedAt > kTypeAheadMs) FTyped.clear();
     FTypedAt = now;
     const bool first = FTyped.empty();

@@ -27,7 +27,7 @@ TForm::~TForm() {
     FHost->FormDestroying(this);
     // Children go first, while the window still exists.
     while (ControlCount() > 0) delete Controls(ControlCount() - 1);
-    if (FWindow != kNoWindow) FHost->DestroyWindow(FWindow);
+    if (IBackend* b = BackendOfWindow()) b->DestroyWindow(FWindow);
     FWindow = kNoWindow;
 }
 
@@ -41,19 +41,22 @@ TRect TForm::ClientRect() const {
     return Rect(0, 0, std::max(0, Width() - 2 * kFrameWidth), std::max(0, Height() - kCaptionHeight - kFrameWidth));
 }
 
+IBackend* TForm::BackendOfWindow() const { return FWindow != kNoWindow ? FHost->WindowBackend() : nullptr; }
+
 TPoint TForm::ScreenOrigin() const {
-    if (FWindow != kNoWindow) return FHost->WindowPosition(FWindow);
+    if (IBackend* b = BackendOfWindow()) return b->WindowPosition(FWindow);
     if (FPopup) return Point(Left(), Top());
     return Point(Left() + kFrameWidth, Top() + kCaptionHeight);
 }
 
 Surface* TForm::WindowSurface() const {
-    if (FWindow == kNoWindow) return nullptr;
-    return FHost->WindowSurface(FWindow);
+    IBackend* b = BackendOfWindow();
+    return b ? &b->WindowSurface(FWindow) : nullptr;
 }
 
 void TForm::CreateWnd() {
-    if (FWindow == kNoWindow) {
+    IBackend* backend = FHost->WindowBackend();
+    if (FWindow == kNoWindow && backend) {
         ScaleToScreen();
         WindowParams p;
         p.Title = Caption();
@@ -64,7 +67,7 @@ void TForm::CreateWnd() {
         p.ClientHeight = ClientHeight();
         p.Resizable = FResizable && !FPopup;
         p.Popup = FPopup;
-        FWindow = FHost->CreateWindow(p);
+        FWindow = backend->CreateWindow(p);
         ConstraintsChanged();
     }
     TCustomControl::CreateWnd();
@@ -79,21 +82,21 @@ void TForm::Paint() {
 void TForm::ShowForm() {
     HandleNeeded();
     if (!Visible()) SetVisible(true);
-    if (FWindow != kNoWindow) FHost->ShowWindow(FWindow, true);
+    if (IBackend* b = BackendOfWindow()) b->ShowWindow(FWindow, true);
 }
 
 void TForm::CMVisibleChanged(TMessage& msg) {
     TCustomControl::CMVisibleChanged(msg);
     if (Visible()) {
         HandleNeeded();
-        if (FWindow != kNoWindow) FHost->ShowWindow(FWindow, true);
+        if (IBackend* b = BackendOfWindow()) b->ShowWindow(FWindow, true);
         InvalidateWindowRect(ClientRect());
         if (!FActiveControl) SelectNext(true);
         DoShow();
     } else {
         // What was open over the window goes with it.
         CancelMode();
-        if (FWindow != kNoWindow) FHost->ShowWindow(FWindow, false);
+        if (IBackend* b = BackendOfWindow()) b->ShowWindow(FWindow, false);
     }
 }
 
@@ -107,28 +110,31 @@ void TForm::Close() {
 
 void TForm::CMTextChanged(TMessage& msg) {
     TCustomControl::CMTextChanged(msg);
-    if (FWindow != kNoWindow) FHost->SetWindowTitle(FWindow, Caption());
+    if (IBackend* b = BackendOfWindow()) b->SetWindowTitle(FWindow, Caption());
 }
 
 void TForm::BoundsChanged(const TRect& oldBounds) {
-    if (FWindow != kNoWindow && (oldBounds.Width() != Width() || oldBounds.Height() != Height()))
-        FHost->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
-    // A popup's place is its window's; a form's window is placed by the desktop.
-    if (FPopup && FWindow != kNoWindow && (oldBounds.Left != Left() || oldBounds.Top != Top()))
-        FHost->MoveWindow(FWindow, Point(Left(), Top()));
+    if (IBackend* b = BackendOfWindow()) {
+        if (oldBounds.Width() != Width() || oldBounds.Height() != Height())
+            b->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+        // A popup's place is its window's; a form's window is placed by the desktop.
+        if (FPopup && (oldBounds.Left != Left() || oldBounds.Top != Top()))
+            b->MoveWindow(FWindow, Point(Left(), Top()));
+    }
     TCustomControl::BoundsChanged(oldBounds);
     if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) InvalidateWindowRect(ClientRect());
 }
 
 void TForm::ConstraintsChanged() {
     // The window's limits are client sizes; the constraints hold outer ones.
-    if (FWindow == kNoWindow || FPopup) return;
+    IBackend* b = BackendOfWindow();
+    if (!b || FPopup) return;
     const TSizeConstraints* c = Constraints();
     auto client = [](int outer, int frame) { return outer > 0 ? std::max(1, outer - frame) : 0; };
-    FHost->SetWindowSizeLimits(FWindow, client(c->MinWidth(), 2 * kFrameWidth),
-                                               client(c->MinHeight(), kCaptionHeight + kFrameWidth),
-                                               client(c->MaxWidth(), 2 * kFrameWidth),
-                                               client(c->MaxHeight(), kCaptionHeight + kFrameWidth));
+    b->SetWindowSizeLimits(FWindow, client(c->MinWidth(), 2 * kFrameWidth),
+                           client(c->MinHeight(), kCaptionHeight + kFrameWidth),
+                           client(c->MaxWidth(), 2 * kFrameWidth),
+                           client(c->MaxHeight(), kCaptionHeight + kFrameWidth));
 }
 
 void TForm::WindowResized(int clientWidth, int clientHeight) {
@@ -138,8 +144,8 @@ void TForm::WindowResized(int clientWidth, int clientHeight) {
     else
         SetBounds(Left(), Top(), clientWidth + 2 * kFrameWidth, clientHeight + kCaptionHeight + kFrameWidth);
     // A size outside the constraints goes back to the nearest one allowed.
-    if ((ClientWidth() != clientWidth || ClientHeight() != clientHeight) && FWindow != kNoWindow)
-        FHost->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+    if (ClientWidth() != clientWidth || ClientHeight() != clientHeight)
+        if (IBackend* b = BackendOfWindow()) b->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
 }
 
 void TForm::SetActiveControl(TWinControl* c) {
@@ -272,10 +278,11 @@ void TForm::Loaded() {
 }
 
 void TForm::ScaleToScreen() {
-    // A host without a screen (a form made without an application) answers
-    // 0, which the range check below turns away.
-    if (!FScaled || FPopup) return;
-    const int screen = FHost->ScreenDpi();
+    // Without a backend (a form made without an application) there is no
+    // screen to scale to.
+    IBackend* backend = FHost->WindowBackend();
+    if (!FScaled || FPopup || !backend) return;
+    const int screen = backend->ScreenDpi();
     // A resolution outside what displays have would scale every size by
     // absurd factors (one pixel per inch makes a button a hundred times larger).
     auto sane = [](int v) { return v >= kMinPixelsPerInch && v <= kMaxPixelsPerInch; };
@@ -300,15 +307,17 @@ void TForm::BeforeDestruction() {
 
 void TForm::UpdateWindow() {
     if (FInUpdate || FDirty.empty()) return;
-    Surface* s = WindowSurface();
-    if (!s || !Visible()) return;
+    IBackend* b = BackendOfWindow();
+    if (!b) return;
+    Surface& s = b->WindowSurface(FWindow);
+    if (!Visible()) return;
     FInUpdate = true;
     // The area counts as painted even if a Paint throws, so an error shows
     // once per paint request.
     FPainting.swap(FDirty);
     FDirty.clear();
-    for (const TRect& r : FPainting) PaintTree(*s, r);
-    FHost->Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
+    for (const TRect& r : FPainting) PaintTree(s, r);
+    b->Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
     FPainting.clear();
     FInUpdate = false;
 }

@@ -31,8 +31,13 @@ public:
     TPoint ScreenOrigin() const;
 
     WindowId Window() const { return FWindow; }
+    // Null while the form has no window.
     Surface* WindowSurface() const;
-    // The outside world this form's window lives in.
+    // The backend holding the form's window; null while it has none (not
+    // made yet, or a host without a backend), so that window calls need no
+    // other test.
+    IBackend* BackendOfWindow() const;
+    // The program this form lives in.
     IFormHost& Host() const { return *FHost; }
     // The host is going away: the form keeps its state but has no window
     // from now on.

@@ -9,20 +9,7 @@ public:
     void FormCreated(TForm*) override {}
     void FormDestroying(TForm*) override {}
     void FormClosed(TForm*) override {}
-    WindowId CreateWindow(const WindowParams&) override { return kNoWindow; }
-    void DestroyWindow(WindowId) override {}
-    void ShowWindow(WindowId, bool) override {}
-    void SetWindowTitle(WindowId, const std::string&) override {}
-    void ResizeWindow(WindowId, int, int) override {}
-    void MoveWindow(WindowId, TPoint) override {}
-    void SetWindowSizeLimits(WindowId, int, int, int, int) override {}
-    TPoint WindowPosition(WindowId) override { return TPoint{}; }
-    Surface* WindowSurface(WindowId) override { return nullptr; }
-    void Present(WindowId, const TRect*, int) override {}
-    bool PopupsSupported() override { return false; }
-    int ScreenDpi() override { return 0; }
-    TRect WorkArea() override { return TRect{}; }
-    uint64_t NowMs() override { return 0; }
+    IBackend* WindowBackend() override { return nullptr; }
     void CursorChanged() override {}
     void CaptureChanged(TForm*) override {}
     // Without an application nobody could be shown the error; painting and

@@ -91,22 +91,7 @@ public:
     void FormCreated(TForm* f) override;
     void FormDestroying(TForm* f) override;
     void FormClosed(TForm* f) override;
-    WindowId CreateWindow(const WindowParams& params) override { return FBackend->CreateWindow(params); }
-    void DestroyWindow(WindowId w) override { FBackend->DestroyWindow(w); }
-    void ShowWindow(WindowId w, bool visible) override { FBackend->ShowWindow(w, visible); }
-    void SetWindowTitle(WindowId w, const std::string& title) override { FBackend->SetWindowTitle(w, title); }
-    void ResizeWindow(WindowId w, int width, int height) override { FBackend->ResizeWindow(w, width, height); }
-    void MoveWindow(WindowId w, TPoint screen) override { FBackend->MoveWindow(w, screen); }
-    void SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, int maxWidth, int maxHeight) override {
-        FBackend->SetWindowSizeLimits(w, minWidth, minHeight, maxWidth, maxHeight);
-    }
-    TPoint WindowPosition(WindowId w) override { return FBackend->WindowPosition(w); }
-    Surface* WindowSurface(WindowId w) override { return &FBackend->WindowSurface(w); }
-    void Present(WindowId w, const TRect* rects, int count) override { FBackend->Present(w, rects, count); }
-    bool PopupsSupported() override { return FBackend->SupportsPopups(); }
-    int ScreenDpi() override { return FBackend->ScreenDpi(); }
-    TRect WorkArea() override { return FBackend->WorkArea(); }
-    uint64_t NowMs() override { return FBackend->NowMs(); }
+    IBackend* WindowBackend() override { return FBackend.get(); }
     void CursorChanged() override;
     void CaptureChanged(TForm* f) override;
 
