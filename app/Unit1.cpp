@@ -19,7 +19,7 @@ void RegisterDemoClasses() {
         // The library's classes are known by themselves; the form's own
         // class and its resources are this unit's to add.
         panelkit::embedded::form();
-        RegisterClass<TForm1>("TForm1");
+        RegisterClass<TForm1>();
         return true;
     }();
     (void)done;
@@ -36,7 +36,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 }
 
 const TClassInfo& TForm1::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TForm1>("TForm1", &TForm::StaticClassInfo())
+    static const TClassInfo info(TPublished<TForm1>(&TForm::StaticClassInfo())
                                      .Field("Button1", &TForm1::Button1)
                                      .Field("Button2", &TForm1::Button2)
                                      .Field("Panel1", &TForm1::Panel1)

@@ -15,9 +15,7 @@ using namespace panelkit;
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* owner);
-    const char* ClassName() const override { return "TForm1"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TForm1);
 
     TButton* Button1 = nullptr;
     TButton* Button2 = nullptr;
