@@ -172,7 +172,7 @@ int RenderForm(const Options& o) {
     TForm* form = nullptr;
     try {
         const std::string cls = ReadRootClass(text);
-        if (SameText(cls, TForm1::StaticClassInfo().Name())) {
+        if (SameText(cls, TForm1::StaticClassName())) {
             form = new TForm1(&app, text);
         } else {
             const TRegisteredClass* reg = FindClass(cls);

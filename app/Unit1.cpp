@@ -21,7 +21,7 @@ void RegisterDemoClasses() {
         // and its resources.
         RegisterComponentClasses();
         panelkit::embedded::form();
-        RegisterClass<TForm1>("TForm1");
+        RegisterClass<TForm1>();
         return true;
     }();
     (void)done;
@@ -43,7 +43,7 @@ TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
 }
 
 const TClassInfo& TForm1::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TForm1>("TForm1", &TForm::StaticClassInfo())
+    static const TClassInfo info(TPublished<TForm1>(&TForm::StaticClassInfo())
                                      .Field("Button1", &TForm1::Button1)
                                      .Field("Button2", &TForm1::Button2)
                                      .Field("Panel1", &TForm1::Panel1)

@@ -20,9 +20,7 @@ public:
     // From another description of the same form (an edited copy of
     // Unit1.form), instead of the built-in one.
     TForm1(TComponent* owner, std::string_view description);
-    const char* ClassName() const override { return "TForm1"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TForm1);
 
     TButton* Button1 = nullptr;
     TButton* Button2 = nullptr;

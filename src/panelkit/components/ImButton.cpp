@@ -194,7 +194,7 @@ const TClassInfo& TImButton::StaticClassInfo() {
     // Only Color declares a default (clWindow, and it is stored only while
     // ParentColor is off); Font is written even while ParentFont is on.
     // Visible is the button's own flag, published at this class's place.
-    static const TClassInfo info(TPublished<TImButton>("TImButton", &TImages::StaticClassInfo())
+    static const TClassInfo info(TPublished<TImButton>(&TImages::StaticClassInfo())
                                      .Publish("Caption").NoDefault()
                                      .Publish("Color")
                                      .Enum("Alignment", &TImButton::Alignment, &TImButton::SetAlignment, AlignmentType)

@@ -12,9 +12,7 @@ class TImButton : public TImages {
 public:
     explicit TImButton(TComponent* owner);
     ~TImButton() override;
-    const char* ClassName() const override { return "TImButton"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TImButton);
 
     // Repaints once more after the base writer.
     void SetImages(TImageList* list) override;

@@ -168,7 +168,7 @@ constexpr TEnumType kImagesStateType{"TImagesState", kImagesStateIdents};
 const TClassInfo& TImages::StaticClassInfo() {
     // No value property here declares a default: all are written. State is
     // read-only and so never stored.
-    static const TClassInfo info(TPublished<TImages>("TImages", &TGraphicControl::StaticClassInfo())
+    static const TClassInfo info(TPublished<TImages>(&TGraphicControl::StaticClassInfo())
                                      .Ref("Images", &TImages::Images, &TImages::SetImages)
                                      .Event("OnMouseLeave", &TImages::OnMouseLeave)
                                      .Event("OnMouseEnter", &TImages::OnMouseEnter)

@@ -19,9 +19,7 @@ class TImages : public TGraphicControl {
 public:
     explicit TImages(TComponent* owner);
     ~TImages() override;
-    const char* ClassName() const override { return "TImages"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TImages);
 
     TImageList* Images() const { return FImages; }
     // Stores the reference and repaints; never resizes (see AdjustSize).

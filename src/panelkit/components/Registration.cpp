@@ -11,10 +11,10 @@ namespace panelkit {
 // The one list of what this library adds to the reader's classes.
 void RegisterComponentClasses() {
     static const bool done = [] {
-        RegisterClass<TSPanel>("TSPanel");
-        RegisterClass<TImages>("TImages");
-        RegisterClass<TImButton>("TImButton");
-        RegisterClass<TToolPanel>("TToolPanel");
+        RegisterClass<TSPanel>();
+        RegisterClass<TImages>();
+        RegisterClass<TImButton>();
+        RegisterClass<TToolPanel>();
         return true;
     }();
     (void)done;

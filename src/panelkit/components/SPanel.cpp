@@ -257,7 +257,7 @@ constexpr TEnumType kSidesType{"TSides", kSidesIdents};
 const TClassInfo& TSPanel::StaticClassInfo() {
     // No default anywhere: a stored panel carries every value. Cursor takes
     // the place of the base control's Cursor, backed by PanelCursor.
-    static const TClassInfo info(TPublished<TSPanel>("TSPanel", &TPanel::StaticClassInfo())
+    static const TClassInfo info(TPublished<TSPanel>(&TPanel::StaticClassInfo())
                                      .Event("OnMouseLeave", &TSPanel::OnMouseLeave)
                                      .Event("OnMouseEnter", &TSPanel::OnMouseEnter)
                                      .Event("OnSlide", &TSPanel::OnSlide)

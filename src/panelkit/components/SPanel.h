@@ -32,9 +32,7 @@ public:
 
     explicit TSPanel(TComponent* owner);
     ~TSPanel() override;
-    const char* ClassName() const override { return "TSPanel"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TSPanel);
 
     void SlideOut();
     void SlideIn();

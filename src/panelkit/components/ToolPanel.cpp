@@ -271,7 +271,7 @@ const TClassInfo& TToolPanel::StaticClassInfo() {
     // No defaults: a stored tool panel carries every value. The glyph lists
     // are written only when they name a list of the form's.
     static const TClassInfo info(
-        TPublished<TToolPanel>("TToolPanel", &TSPanel::StaticClassInfo())
+        TPublished<TToolPanel>(&TSPanel::StaticClassInfo())
             .Ref("ImagesUp", &TToolPanel::ImagesUp, &TToolPanel::SetImagesUp)
             .Ref("ImagesDown", &TToolPanel::ImagesDown, &TToolPanel::SetImagesDown)
             .Int("CapHeight", &TToolPanel::CapHeight, &TToolPanel::SetCapHeight)

@@ -16,9 +16,7 @@ class TToolPanel : public TSPanel {
 public:
     explicit TToolPanel(TComponent* owner);
     ~TToolPanel() override;
-    const char* ClassName() const override { return "TToolPanel"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TToolPanel);
 
     void Expand();
     void Collapse();

@@ -102,7 +102,7 @@ void TButton::Paint() {
 }
 
 const TClassInfo& TButton::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TButton>("TButton", &TWinControl::StaticClassInfo())
+    static const TClassInfo info(TPublished<TButton>(&TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
                                      .Publish("Caption")
                                      .Publish("Constraints")

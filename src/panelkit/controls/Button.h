@@ -11,9 +11,7 @@ namespace panelkit {
 class TButton : public TCustomControl {
 public:
     explicit TButton(TComponent* owner);
-    const char* ClassName() const override { return "TButton"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TButton);
 
     // True while it is drawn pushed in.
     bool Down() const { return FMouseDown && FMouseInside; }

@@ -95,7 +95,7 @@ public:
     explicit TComboListBox(TComboBox* combo) : TCustomControl(combo), FCombo(combo) {
         SetParentColor(false);
     }
-    const char* ClassName() const override { return "TComboListBox"; }
+    PANELKIT_CLASS_NAME(TComboListBox);
     // The box's own list node stands for it.
     TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
 
@@ -748,7 +748,7 @@ void SetItemsOf(TComboBox& c, const std::vector<std::string>& items) {
 }  // namespace
 
 const TClassInfo& TComboBox::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TComboBox>("TComboBox", &TWinControl::StaticClassInfo())
+    static const TClassInfo info(TPublished<TComboBox>(&TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
                                      .Publish("Color")
                                      .Publish("Constraints")

@@ -28,9 +28,7 @@ class TComboBox : public TCustomControl {
 public:
     explicit TComboBox(TComponent* owner);
     ~TComboBox() override;
-    const char* ClassName() const override { return "TComboBox"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TComboBox);
 
     TStrings* Items() { return &FItems; }
     const TStrings* Items() const { return &FItems; }

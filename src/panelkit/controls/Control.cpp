@@ -465,7 +465,7 @@ const TClassInfo& TControl::StaticClassInfo() {
     // over many controls cannot overflow.
     constexpr int64_t kMaxStoredExtent = 1000000;
     static const TClassInfo info(
-        TPublished<TControl>("TControl", &TComponent::StaticClassInfo())
+        TPublished<TControl>(&TComponent::StaticClassInfo())
             .Int("Left", &TControl::Left, &TControl::SetLeft).Range(-kMaxStoredExtent, kMaxStoredExtent)
             .Int("Top", &TControl::Top, &TControl::SetTop).Range(-kMaxStoredExtent, kMaxStoredExtent)
             .Int("Width", &TControl::Width, &TControl::SetWidth).Range(0, kMaxStoredExtent)

@@ -81,9 +81,7 @@ class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
-    const char* ClassName() const override { return "TControl"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TControl);
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);

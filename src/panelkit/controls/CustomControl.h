@@ -7,7 +7,7 @@ namespace panelkit {
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
-    const char* ClassName() const override { return "TCustomControl"; }
+    PANELKIT_CLASS_NAME(TCustomControl);
 
     TCanvas* Canvas() { return &FCanvas; }
     TCanvas* ControlCanvas() override { return &FCanvas; }

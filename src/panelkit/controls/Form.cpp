@@ -325,7 +325,7 @@ void TForm::UpdateWindow() {
 const TClassInfo& TForm::StaticClassInfo() {
     // A form has no parent to take a colour or font from, so both are
     // always written.
-    static const TClassInfo info(TPublished<TForm>("TForm", &TCustomControl::StaticClassInfo())
+    static const TClassInfo info(TPublished<TForm>(&TCustomControl::StaticClassInfo())
                                      .Publish("Caption")
                                      .Publish("Color").AlwaysStored()
                                      .Publish("Constraints")

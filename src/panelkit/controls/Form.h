@@ -16,9 +16,7 @@ class TForm : public TCustomControl {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
-    const char* ClassName() const override { return "TForm"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TForm);
 
     static constexpr int kFrameWidth = 4;     // left, right and bottom frame
     static constexpr int kCaptionHeight = 23;  // caption bar, top frame included

@@ -7,7 +7,7 @@ namespace panelkit {
 class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* owner) : TControl(owner) {}
-    const char* ClassName() const override { return "TGraphicControl"; }
+    PANELKIT_CLASS_NAME(TGraphicControl);
 
     TCanvas* Canvas() { return &FCanvas; }
     TCanvas* ControlCanvas() override { return &FCanvas; }

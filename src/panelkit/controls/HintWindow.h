@@ -15,7 +15,7 @@ std::string GetShortHint(std::string_view hint);
 class THintWindow : public TPopupWindow {
 public:
     THintWindow(TComponent* owner, IFormHost& host);
-    const char* ClassName() const override { return "THintWindow"; }
+    PANELKIT_CLASS_NAME(THintWindow);
     TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
 
     // Below the pointer, this far down (the cursor's height), unless that

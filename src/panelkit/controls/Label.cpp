@@ -105,7 +105,7 @@ void TLabel::Paint() {
 }
 
 const TClassInfo& TLabel::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TLabel>("TLabel", &TControl::StaticClassInfo())
+    static const TClassInfo info(TPublished<TLabel>(&TControl::StaticClassInfo())
                                      .Publish("Align")
                                      .Enum("Alignment", &TLabel::Alignment, &TLabel::SetAlignment, AlignmentType)
                                      .Default(taLeftJustify)

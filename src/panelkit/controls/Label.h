@@ -10,9 +10,7 @@ namespace panelkit {
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner);
-    const char* ClassName() const override { return "TLabel"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TLabel);
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment v);

@@ -72,7 +72,7 @@ const TClassInfo& TCustomPanel::StaticClassInfo() {
     // The defaults are what the constructor leaves, so a panel stores only
     // what differs from a new one.
     static const TClassInfo info(
-        TPublished<TCustomPanel>("TCustomPanel", &TWinControl::StaticClassInfo())
+        TPublished<TCustomPanel>(&TWinControl::StaticClassInfo())
             .Enum("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, kBevelCutType)
             .Default(bvNone).Protected()
             .Enum("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, kBevelCutType)
@@ -89,7 +89,7 @@ const TClassInfo& TCustomPanel::StaticClassInfo() {
 }
 
 const TClassInfo& TPanel::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TPanel>("TPanel", &TCustomPanel::StaticClassInfo())
+    static const TClassInfo info(TPublished<TPanel>(&TCustomPanel::StaticClassInfo())
                                      .Publish("Align")
                                      .Publish("Alignment")
                                      .Publish("Anchors")

@@ -9,9 +9,7 @@ namespace panelkit {
 class TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* owner);
-    const char* ClassName() const override { return "TCustomPanel"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TCustomPanel);
 
     TBevelCut BevelInner() const { return FBevelInner; }
     void SetBevelInner(TBevelCut v);
@@ -41,9 +39,7 @@ private:
 class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
-    const char* ClassName() const override { return "TPanel"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TPanel);
 };
 
 }  // namespace panelkit

@@ -12,7 +12,7 @@ public:
     // `parent` is the form whose window it belongs to (null for none); the
     // window comes from `host`.
     TPopupWindow(TComponent* owner, IFormHost& host, TForm* parent);
-    const char* ClassName() const override { return "TPopupWindow"; }
+    PANELKIT_CLASS_NAME(TPopupWindow);
 
     // Shows the window at a screen rectangle (moving and sizing it first).
     void Popup(const TRect& screenBounds);

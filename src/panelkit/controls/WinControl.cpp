@@ -305,7 +305,7 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
 }
 
 const TClassInfo& TWinControl::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TWinControl>("TWinControl", &TControl::StaticClassInfo())
+    static const TClassInfo info(TPublished<TWinControl>(&TControl::StaticClassInfo())
                                      .Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)
                                      .Default(-1).Protected()
                                      .Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)

@@ -13,9 +13,7 @@ class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
-    const char* ClassName() const override { return "TWinControl"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TWinControl);
 
     bool IsWindowed() const override { return true; }
 

@@ -143,7 +143,7 @@ void TComponent::RemoveComponent(TComponent* c) {
 
 const TClassInfo& TComponent::StaticClassInfo() {
     static const TClassInfo info(
-        TPublished<TComponent>("TComponent", nullptr).Int("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0));
+        TPublished<TComponent>(nullptr).Int("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0));
     return info;
 }
 

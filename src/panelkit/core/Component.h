@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <panelkit/core/ClassDecl.h>
 #include <panelkit/core/Events.h>
 
 namespace panelkit {
@@ -67,8 +68,12 @@ public:
     // Moves this component to another owner's list (the reader uses it).
     void ChangeOwner(TComponent* newOwner);
 
-    // The class name as a stored description writes it.
-    virtual const char* ClassName() const { return "TComponent"; }
+    // The class name as a stored description writes it. A descendant
+    // declares its name and table with PANELKIT_CLASS (ClassDecl.h), or its
+    // name alone with PANELKIT_CLASS_NAME.
+    virtual const char* ClassName() const { return StaticClassName(); }
+    static constexpr const char* StaticClassName() { return "TComponent"; }
+    using TNamedClass = TComponent;
     // The published properties of the class (and, for a root class, its
     // published methods and fields); each class with a table overrides it.
     static const TClassInfo& StaticClassInfo();

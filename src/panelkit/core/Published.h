@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <panelkit/core/CaseFold.h>
+#include <panelkit/core/ClassDecl.h>
 #include <panelkit/core/Events.h>
 #include <panelkit/core/Types.h>
 
@@ -201,6 +202,8 @@ template <class C>
 class TPublished : public TClassBuilder {
 public:
     TPublished(const char* name, const TClassInfo* parent) : TClassBuilder(name, parent) {}
+    // The table of a class that names itself (PANELKIT_CLASS), under that name.
+    explicit TPublished(const TClassInfo* parent) : TClassBuilder(NameOf(), parent) {}
 
     template <class G, class S>
     TPublished& Int(const char* name, G get, S set) {
@@ -401,6 +404,11 @@ public:
 private:
     template <class G>
     using Result = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
+
+    static const char* NameOf() {
+        static_assert(CNamesItself<C>, "the class does not name itself: PANELKIT_CLASS in its body, or pass the name");
+        return C::StaticClassName();
+    }
 
     static const C& Self(const TObject& o) { return static_cast<const C&>(o); }
     static C& Self(TObject& o) { return static_cast<C&>(o); }

@@ -248,7 +248,7 @@ void SetImagesFrom(TImageList& list, const std::string& data) {
 
 const TClassInfo& TImageList::StaticClassInfo() {
     static const TClassInfo info(
-        TPublished<TImageList>("TImageList", &TComponent::StaticClassInfo())
+        TPublished<TImageList>(&TComponent::StaticClassInfo())
             .Int("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Range(1, INT32_MAX).Default(4)
             .Int("Height", &TImageList::Height, &TImageList::SetHeight).Range(1, TBitmap::kMaxSide).Default(16)
             .Int("Width", &TImageList::Width, &TImageList::SetWidth).Range(1, TBitmap::kMaxSide).Default(16)

@@ -21,9 +21,7 @@ public:
     // The list with an image size (CreateSize); owner may be null.
     TImageList(TComponent* owner, int width, int height);
     static TImageList* CreateSize(int width, int height) { return new TImageList(nullptr, width, height); }
-    const char* ClassName() const override { return "TImageList"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TImageList);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }

@@ -31,7 +31,7 @@ class TApplication : public TComponent, public IFormHost {
 public:
     explicit TApplication(std::unique_ptr<IBackend> backend);
     ~TApplication() override;
-    const char* ClassName() const override { return "TApplication"; }
+    PANELKIT_CLASS_NAME(TApplication);
 
     IBackend& Backend() { return *FBackend; }
 

@@ -42,7 +42,7 @@ void TTimer::Tick() {
 }
 
 const TClassInfo& TTimer::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TTimer>("TTimer", &TComponent::StaticClassInfo())
+    static const TClassInfo info(TPublished<TTimer>(&TComponent::StaticClassInfo())
                                      .Boolean("Enabled", &TTimer::Enabled, &TTimer::SetEnabled)
                                      .Default(true)
                                      .Int("Interval", &TTimer::Interval, &TTimer::SetInterval)

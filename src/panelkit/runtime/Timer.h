@@ -12,9 +12,7 @@ class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
-    const char* ClassName() const override { return "TTimer"; }
-    static const TClassInfo& StaticClassInfo();
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    PANELKIT_CLASS(TTimer);
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool v);

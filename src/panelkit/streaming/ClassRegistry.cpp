@@ -16,23 +16,11 @@ namespace {
 
 // A deque keeps entries where they are, so pointers handed out stay valid.
 std::deque<TRegisteredClass>& Classes() {
-    static std::deque<TRegisteredClass> classes = [] {
-        std::deque<TRegisteredClass> d;
-        auto add = [&d]<class T>(const char* name, T*) {
-            d.push_back(TRegisteredClass{name, &T::StaticClassInfo,
-                                         [](TComponent* owner) -> TComponent* { return new T(owner); }});
-        };
-        // Every class of the platform layer a description may name; the
-        // components register theirs in components/Registration.cpp.
-        add("TPanel", static_cast<TPanel*>(nullptr));
-        add("TForm", static_cast<TForm*>(nullptr));
-        add("TImageList", static_cast<TImageList*>(nullptr));
-        add("TTimer", static_cast<TTimer*>(nullptr));
-        add("TButton", static_cast<TButton*>(nullptr));
-        add("TLabel", static_cast<TLabel*>(nullptr));
-        add("TComboBox", static_cast<TComboBox*>(nullptr));
-        return d;
-    }();
+    // Every class of the platform layer a description may name; the
+    // components register theirs in components/Registration.cpp.
+    static std::deque<TRegisteredClass> classes{ClassEntry<TPanel>(),  ClassEntry<TForm>(),   ClassEntry<TImageList>(),
+                                                ClassEntry<TTimer>(),  ClassEntry<TButton>(), ClassEntry<TLabel>(),
+                                                ClassEntry<TComboBox>()};
     return classes;
 }
 

@@ -26,11 +26,31 @@ const TRegisteredClass* FindClass(std::string_view name);
 // Every registered class, in registration order.
 std::vector<const TRegisteredClass*> RegisteredClasses();
 
+// The entry for class T under a name; T is made with `new T(owner)`.
+template <class T>
+TRegisteredClass ClassEntry(const char* name) {
+    return TRegisteredClass{name, &T::StaticClassInfo, [](TComponent* owner) -> TComponent* { return new T(owner); }};
+}
+
+// The entry under the class's own name (PANELKIT_CLASS in its body).
+template <class T>
+TRegisteredClass ClassEntry() {
+    static_assert(CNamesItself<T>, "the class does not name itself: PANELKIT_CLASS in its body, or pass the name");
+    return ClassEntry<T>(T::StaticClassName());
+}
+
+// Registers T under a name of the program's choosing; a class declared
+// without PANELKIT_CLASS is registered so.
 template <class T>
 bool RegisterClass(const char* name) {
-    RegisterClassFactory(TRegisteredClass{name, &T::StaticClassInfo, [](TComponent* owner) -> TComponent* {
-                                              return new T(owner);
-                                          }});
+    RegisterClassFactory(ClassEntry<T>(name));
+    return true;
+}
+
+// Registers T under its own name.
+template <class T>
+bool RegisterClass() {
+    RegisterClassFactory(ClassEntry<T>());
     return true;
 }
 
