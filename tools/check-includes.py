@@ -10,7 +10,9 @@ macro cannot be judged without the preprocessor, so the library has none.
 Besides the order:
   - the umbrella header <panelkit/PanelKit.h> is for programs only;
   - src/modules (run-time modules) is included by nothing in the library;
-  - the system libraries are included only where the tree keeps them.
+  - the system libraries are included only where the tree keeps them;
+  - anywhere in the repository, <panelkit/...> names a file under src/, so
+    that an include can be followed without a build.
 
     check-includes.py [SOURCE-DIR]
 """
@@ -102,15 +104,33 @@ def check(root: pathlib.Path):
     return problems
 
 
+def check_programs(root: pathlib.Path):
+    """Every <panelkit/...> outside src/ (the demo, tests, examples) names a file."""
+    src = (root / "src").resolve()
+    problems = []
+    for top in ("app", "examples", "tests", "bench", "fuzz", "tools"):
+        for f in sorted((root / top).rglob("*")):
+            if f.suffix not in (".h", ".hpp", ".c", ".cpp") or not f.is_file():
+                continue
+            text = f.read_text(encoding="utf-8", errors="replace")
+            for m in DIRECTIVE.finditer(text):
+                spelled = m.group(1).split("//")[0].strip()
+                if spelled.startswith("<panelkit/") and spelled.endswith(">") and \
+                        not (src / spelled[1:-1]).is_file():
+                    line = text.count("\n", 0, m.start()) + 1
+                    problems.append(f"{f.relative_to(root)}:{line}: {spelled} names no file under src/")
+    return problems
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    problems = check(root)
+    problems = check(root) + check_programs(root)
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) break the layering", file=sys.stderr)
+        print(f"{len(problems)} include(s) to mend", file=sys.stderr)
         return 1
-    print("every include of the library points down the layer order")
+    print("every include names its file and points down the layer order")
     return 0
 
 
