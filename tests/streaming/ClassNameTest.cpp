@@ -39,7 +39,13 @@ const TClassInfo& TNamedProbe::StaticClassInfo() {
 static_assert(CNamesItself<TForm> && CNamesItself<TNamedProbe> && CNamesItself<TCustomControl>);
 static_assert(!CNamesItself<TTestForm> && !CNamesItself<TLoadProbe>);
 
-class ClassNameTest : public HeadlessTest {};
+class ClassNameTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        RegisterComponentClasses();
+    }
+};
 
 struct LibraryClass {
     const char* Name;
