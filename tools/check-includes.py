@@ -68,19 +68,34 @@ def system_rule(name: str):
     return None
 
 
+def includes(f: pathlib.Path):
+    """Each include directive of a file: its line and what it names, as written."""
+    text = f.read_text(encoding="utf-8", errors="replace")
+    for m in DIRECTIVE.finditer(text):
+        yield text.count("\n", 0, m.start()) + 1, m.group(1).split("//")[0].split("/*")[0].strip()
+
+
+def sources(folder: pathlib.Path):
+    return sorted(p for p in folder.rglob("*") if p.suffix in (".h", ".hpp", ".c", ".cpp") and p.is_file())
+
+
 def check(root: pathlib.Path):
     src = (root / "src").resolve()
     problems = []
-    files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".hpp", ".c", ".cpp", ".in"))
-    for f in files:
+    # Anywhere in the repository, <panelkit/...> names a file under src/.
+    for top in ("src", "app", "examples", "tests", "bench", "fuzz", "tools"):
+        for f in sources(root / top):
+            for line, spelled in includes(f):
+                if spelled.startswith("<panelkit/") and spelled.endswith(">") and \
+                        not (src / spelled[1:-1]).is_file():
+                    problems.append(f"{f.relative_to(root)}:{line}: {spelled} names no file under src/")
+    # The library's own layering.
+    for f in sources(src):
         rel = f.relative_to(src).as_posix()
         own = rank(src, f)
         in_library = rel.startswith("panelkit/")
-        text = f.read_text(encoding="utf-8", errors="replace")
-        for m in DIRECTIVE.finditer(text):
-            line = text.count("\n", 0, m.start()) + 1
+        for line, spelled in includes(f):
             where = f"src/{rel}:{line}"
-            spelled = m.group(1).split("//")[0].split("/*")[0].strip()
             if not spelled.startswith(('"', "<")):
                 problems.append(f"{where}: include through a macro ({spelled}); name the file")
                 continue
@@ -104,27 +119,9 @@ def check(root: pathlib.Path):
     return problems
 
 
-def check_programs(root: pathlib.Path):
-    """Every <panelkit/...> outside src/ (the demo, tests, examples) names a file."""
-    src = (root / "src").resolve()
-    problems = []
-    for top in ("app", "examples", "tests", "bench", "fuzz", "tools"):
-        for f in sorted((root / top).rglob("*")):
-            if f.suffix not in (".h", ".hpp", ".c", ".cpp") or not f.is_file():
-                continue
-            text = f.read_text(encoding="utf-8", errors="replace")
-            for m in DIRECTIVE.finditer(text):
-                spelled = m.group(1).split("//")[0].strip()
-                if spelled.startswith("<panelkit/") and spelled.endswith(">") and \
-                        not (src / spelled[1:-1]).is_file():
-                    line = text.count("\n", 0, m.start()) + 1
-                    problems.append(f"{f.relative_to(root)}:{line}: {spelled} names no file under src/")
-    return problems
-
-
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    problems = check(root) + check_programs(root)
+    problems = check(root)
     for p in problems:
         print(p)
     if problems:

@@ -439,14 +439,22 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Parsing and checking hold only the description's own tree; this is where
+// a description too large for memory ends up.
+EReadError OutOfMemory(std::string_view text) {
+    return EReadError("out of memory reading a description of " + std::to_string(text.size()) + " bytes");
+}
+
+}  // namespace
+
 void ReadComponent(std::string_view text, TComponent* root) {
     if (!root) throw EReadError("no root component to read into");
     try {
         Reader(root).Read(text);
     } catch (const std::bad_alloc&) {
-        // Parsing and checking hold only the description's own tree; this is
-        // where a description too large for memory ends up.
-        throw EReadError("out of memory reading a description of " + std::to_string(text.size()) + " bytes");
+        throw OutOfMemory(text);
     }
 }
 
@@ -454,7 +462,7 @@ std::string ReadRootClass(std::string_view text) {
     try {
         return Parser(text).ParseFile().Class;
     } catch (const std::bad_alloc&) {
-        throw EReadError("out of memory reading a description of " + std::to_string(text.size()) + " bytes");
+        throw OutOfMemory(text);
     }
 }
 
