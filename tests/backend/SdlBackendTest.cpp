@@ -447,7 +447,12 @@ TEST_F(SdlBackendTest, TimersOfTheApplicationFireInDueOrder) {
     int slowTicks = 0;
     slow.SetOnTimer([&](TObject*) {
         ticks.push_back('s');
-        if (++slowTicks == 2) app.Terminate();
+        if (++slowTicks == 2) {
+            // A loaded machine may find both due in one pass: stop the fast
+            // one too, so nothing ticks after this.
+            fast.SetEnabled(false);
+            app.Terminate();
+        }
     });
     app.Run();
 

@@ -153,8 +153,8 @@ TEST_P(FormClosedMidDragTest, ReleaseFindsNothing) {
 INSTANTIATE_TEST_SUITE_P(Closing, FormClosedMidDragTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Freed" : "Hidden"; });
 
-// The caption click handler chain frees its own tool panel. Deleting it
-// inside the click would free the running handler, so the deletion is posted.
+// The caption click handler chain frees its own tool panel through Post,
+// the way to free something once the running handler has returned.
 TEST_F(LifetimeTest, ToolPanelDestroyedFromItsCaptionClick) {
     {
         ShippedDemoForm demo(*App);

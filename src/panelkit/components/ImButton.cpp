@@ -179,7 +179,9 @@ void TImButton::Paint() {
         return;
     }
     CalcLayout();
+    const TComponentTracker alive(this);
     OnPaint(this);
+    if (alive.Deleted()) return;
     if (!Transparent()) {
         canvas->Brush()->SetColor(Color());
         canvas->Brush()->SetStyle(bsSolid);

@@ -151,8 +151,9 @@ void TSPanel::SlideStep(TObject*) {
 }
 
 void TSPanel::WMSize(TMessage& msg) {
+    const TComponentTracker alive(this);
     TPanel::WMSize(msg);
-    if (!IsHiding) return;
+    if (alive.Deleted() || !IsHiding) return;
     // Any shrink while hiding stops at the floors, whatever caused it.
     if (StopHeight >= Height()) {
         SetHeight(StopHeight);
@@ -174,7 +175,9 @@ void TSPanel::CMMouseEnter(TMessage&) {
 void TSPanel::CMMouseLeave(TMessage&) {
     TPoint p;
     GetCursorPos(&p);
+    const TComponentTracker alive(this);
     OnMouseLeave(this, 0, p.x, p.y);
+    if (alive.Deleted()) return;
     // Give the pointer back to the parent's own cursor (the base control's,
     // even when the parent is itself a sliding panel).
     const TWinControl* parent = Parent();
@@ -182,7 +185,9 @@ void TSPanel::CMMouseLeave(TMessage&) {
 }
 
 void TSPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    const TComponentTracker alive(this);
     TPanel::MouseDown(button, shift, x, y);
+    if (alive.Deleted()) return;
     // The cursor MouseMove chose decides what the drag does.
     switch (Screen->Cursor()) {
         case crSizeAll: GripMode = gmMove; break;
@@ -196,7 +201,9 @@ void TSPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TSPanel::MouseMove(TShiftState shift, int x, int y) {
+    const TComponentTracker alive(this);
     TPanel::MouseMove(shift, x, y);
+    if (alive.Deleted()) return;
     const int32_t dx = WrapSub(x, GripX);
     const int32_t dy = WrapSub(y, GripY);
 
@@ -242,7 +249,9 @@ void TSPanel::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TSPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    const TComponentTracker alive(this);
     TPanel::MouseUp(button, shift, x, y);
+    if (alive.Deleted()) return;
     GripMode = 0;
 }
 

@@ -175,8 +175,9 @@ void TToolPanel::Notification(TComponent* c, TOperation op) {
 }
 
 void TToolPanel::WMSize(TMessage& msg) {
+    const TComponentTracker alive(this);
     TSPanel::WMSize(msg);
-    if (!FCaptionButton) return;
+    if (alive.Deleted() || !FCaptionButton) return;
     // The caption bar lies inside a border one line of chrome wide.
     const int s = ChromeScale();
     FCaptionButton->SetLeft(s);
@@ -258,13 +259,15 @@ void TToolPanel::CaptionClick(TObject*) {
 }
 
 void TToolPanel::CMMouseEnter(TMessage& msg) {
+    const TComponentTracker alive(this);
     TSPanel::CMMouseEnter(msg);
-    if (FAutoHide) Expand();
+    if (!alive.Deleted() && FAutoHide) Expand();
 }
 
 void TToolPanel::CMMouseLeave(TMessage& msg) {
+    const TComponentTracker alive(this);
     TSPanel::CMMouseLeave(msg);
-    if (FAutoHide) Collapse();
+    if (!alive.Deleted() && FAutoHide) Collapse();
 }
 
 const TClassInfo& TToolPanel::StaticClassInfo() {

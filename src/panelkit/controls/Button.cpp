@@ -20,12 +20,16 @@ void TButton::SetPressState(bool down, bool inside) {
 }
 
 void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    const TComponentTracker alive(this);
     TCustomControl::MouseDown(button, shift, x, y);
+    if (alive.Deleted()) return;
     if (button == mbLeft && Enabled()) SetPressState(true, ClientRect().Contains(Point(x, y)));
 }
 
 void TButton::MouseMove(TShiftState shift, int x, int y) {
+    const TComponentTracker alive(this);
     TCustomControl::MouseMove(shift, x, y);
+    if (alive.Deleted()) return;
     if (FMouseDown) SetPressState(true, ClientRect().Contains(Point(x, y)));
 }
 
@@ -36,7 +40,9 @@ void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     }
     const bool click = ClientRect().Contains(Point(x, y)) && Enabled();
     SetPressState(false, false);
+    const TComponentTracker alive(this);
     TCustomControl::MouseUp(button, shift, x, y);
+    if (alive.Deleted()) return;
     // Last: the handler may free the button.
     if (click) Click();
 }
@@ -52,7 +58,9 @@ bool TButton::DoAccessibleAction(int i) {
 }
 
 void TButton::KeyDown(uint16_t& key, TShiftState shift) {
+    const TComponentTracker alive(this);
     TCustomControl::KeyDown(key, shift);
+    if (alive.Deleted()) return;
     if (!Enabled() || (shift & (ssAlt | ssCtrl))) return;
     if (key == VK_SPACE || key == VK_RETURN) {
         key = 0;
@@ -66,7 +74,9 @@ void TButton::CMEnabledChanged(TMessage& msg) {
 }
 
 void TButton::WMKillFocus(TMessage& msg) {
+    const TComponentTracker alive(this);
     TCustomControl::WMKillFocus(msg);
+    if (alive.Deleted()) return;
     SetPressState(false, false);
 }
 

@@ -371,8 +371,9 @@ void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
             form->SetCaptureControl(this, true);
         return;
     }
+    const TComponentTracker alive(this);
     TCustomControl::MouseDown(button, shift, x, y);
-    if (button == mbLeft) DropDown();
+    if (!alive.Deleted() && button == mbLeft) DropDown();
 }
 
 void TComboBox::MouseMove(TShiftState shift, int x, int y) {
@@ -401,8 +402,9 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
         if (FilterKey(key, shift)) key = 0;
         return;
     }
+    const TComponentTracker alive(this);
     TCustomControl::KeyDown(key, shift);
-    if (key == 0) return;
+    if (alive.Deleted() || key == 0) return;
     if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
         DropDown();
         key = 0;

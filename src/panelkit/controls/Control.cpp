@@ -333,10 +333,14 @@ void TControl::PaintTo(Surface& surface, TPoint windowOrigin, const TRect& clip)
     TCanvas* canvas = ControlCanvas();
     if (!canvas) return;
     canvas->Attach(&surface, windowOrigin, clip);
+    // A paint handler may free the control, and its canvas with it.
     struct DetachGuard {
         TCanvas* c;
-        ~DetachGuard() { c->Detach(); }
-    } guard{canvas};
+        TComponentTracker alive;
+        ~DetachGuard() {
+            if (!alive.Deleted()) c->Detach();
+        }
+    } guard{canvas, TComponentTracker(this)};
     Paint();
 }
 
@@ -378,7 +382,13 @@ void TControl::WMLButtonUp(TMessage& msg) {
             form->SetCaptureControl(nullptr);
     if (FClicked) {
         FClicked = false;
-        if (ClientRect().Contains(Point(PointX(msg.LParam), PointY(msg.LParam)))) Click();
+        if (ClientRect().Contains(Point(PointX(msg.LParam), PointY(msg.LParam)))) {
+            // The click handler may free this control (a dialog's own button
+            // closing it); the release is then nobody's to report.
+            const TComponentTracker alive(this);
+            Click();
+            if (alive.Deleted()) return;
+        }
     }
     DoMouseUp(msg, mbLeft);
 }

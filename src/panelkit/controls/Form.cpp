@@ -70,8 +70,9 @@ void TForm::CreateWnd() {
         FWindow = backend->CreateWindow(p);
         ConstraintsChanged();
     }
+    const TComponentTracker alive(this);
     TCustomControl::CreateWnd();
-    InvalidateWindowRect(ClientRect());
+    if (!alive.Deleted()) InvalidateWindowRect(ClientRect());
 }
 
 void TForm::Paint() {
@@ -80,18 +81,25 @@ void TForm::Paint() {
 }
 
 void TForm::ShowForm() {
+    // OnShow may free the form.
+    const TComponentTracker alive(this);
     HandleNeeded();
+    if (alive.Deleted()) return;
     if (!Visible()) SetVisible(true);
+    if (alive.Deleted()) return;
     if (IBackend* b = BackendOfWindow()) b->ShowWindow(FWindow, true);
 }
 
 void TForm::CMVisibleChanged(TMessage& msg) {
     TCustomControl::CMVisibleChanged(msg);
     if (Visible()) {
+        const TComponentTracker alive(this);
         HandleNeeded();
+        if (alive.Deleted()) return;
         if (IBackend* b = BackendOfWindow()) b->ShowWindow(FWindow, true);
         InvalidateWindowRect(ClientRect());
         if (!FActiveControl) SelectNext(true);
+        if (alive.Deleted()) return;
         DoShow();
     } else {
         // What was open over the window goes with it.
@@ -103,10 +111,15 @@ void TForm::CMVisibleChanged(TMessage& msg) {
 void TForm::DoShow() { OnShow(this); }
 
 void TForm::Close() {
+    const TComponentTracker alive(this);
     OnClose(this);
+    if (alive.Deleted()) return;
     SetVisible(false);
+    if (alive.Deleted()) return;
     FHost->FormClosed(this);
 }
+
+void TForm::Release() { FHost->ReleaseForm(this); }
 
 void TForm::CMTextChanged(TMessage& msg) {
     TCustomControl::CMTextChanged(msg);
@@ -121,7 +134,10 @@ void TForm::BoundsChanged(const TRect& oldBounds) {
         if (FPopup && (oldBounds.Left != Left() || oldBounds.Top != Top()))
             b->MoveWindow(FWindow, Point(Left(), Top()));
     }
+    // OnResize may free the form.
+    const TComponentTracker alive(this);
     TCustomControl::BoundsChanged(oldBounds);
+    if (alive.Deleted()) return;
     if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) InvalidateWindowRect(ClientRect());
 }
 
@@ -139,10 +155,12 @@ void TForm::ConstraintsChanged() {
 
 void TForm::WindowResized(int clientWidth, int clientHeight) {
     if (clientWidth == ClientWidth() && clientHeight == ClientHeight()) return;
+    const TComponentTracker alive(this);
     if (FPopup)
         SetBounds(Left(), Top(), clientWidth, clientHeight);
     else
         SetBounds(Left(), Top(), clientWidth + 2 * kFrameWidth, clientHeight + kCaptionHeight + kFrameWidth);
+    if (alive.Deleted()) return;
     // A size outside the constraints goes back to the nearest one allowed.
     if (ClientWidth() != clientWidth || ClientHeight() != clientHeight)
         if (IBackend* b = BackendOfWindow()) b->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
@@ -152,10 +170,14 @@ void TForm::SetActiveControl(TWinControl* c) {
     if (c == FActiveControl) return;
     TWinControl* old = FActiveControl;
     FActiveControl = c;
+    // OnExit and OnEnter may free either control or the form.
+    const TComponentTracker alive(this), oldAlive(old), newAlive(c);
     if (old) old->Perform(WM_KILLFOCUS, 0, 0);
-    if (c) c->Perform(WM_SETFOCUS, 0, 0);
+    if (alive.Deleted()) return;
+    if (c && !newAlive.Deleted() && FActiveControl == c) c->Perform(WM_SETFOCUS, 0, 0);
+    if (alive.Deleted()) return;
     // Told after both handlers ran, so that the focus is where they left it.
-    if (old && FActiveControl != old) AccessibleNotify(old, TAccChange::Focus);
+    if (old && !oldAlive.Deleted() && FActiveControl != old) AccessibleNotify(old, TAccChange::Focus);
     if (FActiveControl) AccessibleNotify(FActiveControl, TAccChange::Focus);
 }
 
@@ -207,17 +229,21 @@ bool TForm::SetMouseControl(TControl* c) {
     if (c == FMouseControl) return false;
     TControl* old = FMouseControl;
     FMouseControl = c;
+    // The leave handler may have destroyed the new control (which clears
+    // FMouseControl) or this form.
+    const TComponentTracker alive(this);
     if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
-    // The leave handler may have destroyed the new control.
-    if (c && FMouseControl == c) c->Perform(CM_MOUSEENTER, 0, 0);
+    if (c && !alive.Deleted() && FMouseControl == c) c->Perform(CM_MOUSEENTER, 0, 0);
     return true;
 }
 
 void TForm::CancelMode() {
     TControl* capture = FCaptureControl;
     TWinControl* focused = FActiveControl;
+    const TComponentTracker alive(this);
     if (capture) capture->Perform(CM_CANCELMODE, 0, 0);
-    // The first handler may have freed the focused control.
+    // The first handler may have freed the focused control, or the form.
+    if (alive.Deleted()) return;
     if (focused && focused != capture && FActiveControl == focused) focused->Perform(CM_CANCELMODE, 0, 0);
 }
 
@@ -300,7 +326,9 @@ void TForm::BeforeDestruction() {
         FDestroyRaised = true;
         const TNotifyEvent onDestroy = OnDestroy;
         OnDestroy = nullptr;
+        const TComponentTracker alive(this);
         onDestroy(this);
+        if (alive.Deleted()) return;
     }
     TCustomControl::BeforeDestruction();
 }
@@ -316,7 +344,12 @@ void TForm::UpdateWindow() {
     // once per paint request.
     FPainting.swap(FDirty);
     FDirty.clear();
-    for (const TRect& r : FPainting) PaintTree(s, r);
+    // A paint handler may free the form, its window and this list.
+    const TComponentTracker alive(this);
+    for (size_t i = 0; i < FPainting.size(); ++i) {
+        PaintTree(s, FPainting[i]);
+        if (alive.Deleted()) return;
+    }
     b->Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
     FPainting.clear();
     FInUpdate = false;

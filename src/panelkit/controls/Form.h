@@ -68,6 +68,12 @@ public:
     // Shows the window (creating it and its children's windows first).
     void ShowForm();
     void Close();
+    // Frees the form once the message being handled is done, so that a
+    // handler of the form or of a control on it may end the form's life
+    // without freeing the object it runs in. Freeing at once (Free, delete)
+    // is safe too; Release also lets the rest of the current message reach
+    // the form. Asking twice frees once.
+    void Release();
 
     // A form designed at another resolution (PixelsPerInch) than the
     // screen's is scaled to the screen's once, within this range, while

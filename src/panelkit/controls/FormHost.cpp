@@ -1,5 +1,7 @@
 #include <panelkit/controls/FormHost.h>
 
+#include <panelkit/controls/Form.h>
+
 namespace panelkit {
 
 namespace {
@@ -21,6 +23,10 @@ TNullFormHost gNullHost;
 IFormHost* gCurrentHost = nullptr;
 
 }  // namespace
+
+// Handlers survive their form going at once, so waiting is a courtesy a
+// host without a loop can skip.
+void IFormHost::ReleaseForm(TForm* f) { f->Free(); }
 
 IFormHost& NullFormHost() { return gNullHost; }
 

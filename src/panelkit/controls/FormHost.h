@@ -21,6 +21,9 @@ public:
     virtual void FormDestroying(TForm* f) = 0;
     // The form was closed (by the user or the program).
     virtual void FormClosed(TForm* f) = 0;
+    // Frees the form once the message being handled is done (TForm::Release).
+    // The default, for a host without a message loop, frees it at once.
+    virtual void ReleaseForm(TForm* f);
 
     // Where the forms' windows are made; null when there is none, and the
     // forms then have no windows, no screen and no clock. A form destroys

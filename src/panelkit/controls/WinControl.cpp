@@ -45,9 +45,11 @@ void TWinControl::CreateWnd() {
     FHandleAllocated = true;
     FAlignedWidth = ClientWidth();
     FAlignedHeight = ClientHeight();
-    // A window that comes into existence learns its size once.
+    // A window that comes into existence learns its size once; OnResize
+    // may free this control there, or in a child's.
+    const TComponentTracker alive(this);
     Perform(WM_SIZE, 0, 0);
-    for (size_t i = 0; i < FControls.size(); ++i)
+    for (size_t i = 0; !alive.Deleted() && i < FControls.size(); ++i)
         if (FControls[i]->IsWindowed()) static_cast<TWinControl*>(FControls[i])->HandleNeeded();
 }
 
@@ -161,8 +163,10 @@ void TWinControl::WndProc(TMessage& msg) {
 }
 
 void TWinControl::WMSize(TMessage&) {
+    // A child's OnResize may free this control.
+    const TComponentTracker alive(this);
     AlignControls();
-    Resize();
+    if (!alive.Deleted()) Resize();
 }
 
 void TWinControl::WMSetRedraw(TMessage& msg) { FRedraw = msg.WParam != 0; }
@@ -203,7 +207,10 @@ void TWinControl::AlignControls() {
     std::vector<TControl*> controls = std::move(FAlignScratch);
     controls.assign(FControls.begin(), FControls.end());
     const uint64_t serial = FChildrenSerial;
+    const TComponentTracker alive(this);
     for (TControl* c : controls) {
+        // A child's OnResize freed this control, the list's owner.
+        if (alive.Deleted()) return;
         // Once a handler changed the children, only the live list is trusted.
         if (FChildrenSerial != serial && std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
         const int64_t h = c->Height(), w = c->Width();
@@ -260,11 +267,14 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
     OffsetRect(mine, origin.x, origin.y);
     TRect area;
     if (!IntersectRect(area, clip, mine)) return;
+    // A paint handler may free this control or what holds it.
+    const TComponentTracker alive(this);
     try {
         PaintTo(surface, origin, area);
     } catch (const std::exception& e) {
-        Host().HandleException(e);
+        (alive.Deleted() ? CurrentFormHost() : Host()).HandleException(e);
     }
+    if (alive.Deleted()) return;
     // The children that meet the area, bottom first, windowless before
     // windowed. Taken into a reused buffer so painting does not allocate and
     // a paint handler that changes the layout cannot pull the list away.
@@ -297,8 +307,9 @@ void TWinControl::PaintTree(Surface& surface, const TRect& clip) {
                 if (IntersectRect(cr, r, area)) c->PaintTo(surface, Point(r.Left, r.Top), cr);
             }
         } catch (const std::exception& e) {
-            Host().HandleException(e);
+            (alive.Deleted() ? CurrentFormHost() : Host()).HandleException(e);
         }
+        if (alive.Deleted()) return;
     }
     todo.clear();
     if (FPaintScratch.capacity() < todo.capacity()) FPaintScratch = std::move(todo);

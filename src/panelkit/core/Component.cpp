@@ -43,19 +43,23 @@ void TComponent::Free() {
     // A failing handler does not keep the component alive: it goes all the
     // same, and the error follows.
     std::exception_ptr error;
+    // A handler run from BeforeDestruction (OnDestroy) may free the
+    // component itself; it is then gone already.
+    const TComponentTracker alive(this);
     try {
         BeforeDestruction();
     } catch (...) {
         error = std::current_exception();
     }
-    delete this;
+    if (!alive.Deleted()) delete this;
     if (error) std::rethrow_exception(error);
 }
 
 void TComponent::BeforeDestruction() {
     // A handler may free components of this list: walk it by index from the
     // back and re-check the bound, so nothing freed is reached.
-    for (size_t i = FComponents.size(); i-- > 0;)
+    const TComponentTracker alive(this);
+    for (size_t i = FComponents.size(); i-- > 0 && !alive.Deleted();)
         if (i < FComponents.size()) FComponents[i]->BeforeDestruction();
 }
 

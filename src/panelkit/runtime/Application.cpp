@@ -33,6 +33,8 @@ TApplication::~TApplication() {
     } catch (const std::exception& e) {
         HandleException(e);
     }
+    // Forms already released go first; they were promised a free.
+    FreeReleased();
     // Forms and everything else the application owns go while the backend
     // and the global are still there.
     FHintWindow = nullptr;
@@ -50,6 +52,11 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
+    FRunning = true;
+    struct Leave {
+        bool& running;
+        ~Leave() { running = false; }
+    } leave{FRunning};
     if (FMainForm) {
         try {
             FMainForm->ShowForm();
@@ -90,6 +97,7 @@ void TApplication::ProcessMessages() {
             RunPosted();
             did = true;
         }
+        if (FreeReleased()) did = true;
         if (FireDueTimers()) did = true;
         if (PaintForms()) did = true;
         if (MouseIdle()) did = true;
@@ -108,6 +116,25 @@ void TApplication::RunPosted() {
             HandleException(e);
         }
     }
+}
+
+bool TApplication::FreeReleased() {
+    if (FReleased.empty()) return false;
+    // One at a time from the back: an OnDestroy may release more, and each
+    // form takes itself off the list as it goes.
+    while (!FReleased.empty()) {
+        TForm* f = FReleased.back();
+        try {
+            f->Free();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+    }
+    return true;
+}
+
+void TApplication::ReleaseForm(TForm* f) {
+    if (std::find(FReleased.begin(), FReleased.end(), f) == FReleased.end()) FReleased.push_back(f);
 }
 
 void TApplication::HandleEvent(const BackendEvent& ev) {
@@ -210,6 +237,8 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
     }
     const TPoint o = target->WindowOrigin();
     const intptr_t lp = PackPoint(WrapSub(ev.X, o.x), WrapSub(ev.Y, o.y));
+    // Any handler below may free the target, or the form with it.
+    const TComponentTracker formAlive(form), targetAlive(target);
 
     switch (ev.Type) {
         case BackendEvent::MouseMove: {
@@ -228,6 +257,10 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
                     break;
                 }
             }
+            if (formAlive.Deleted() || targetAlive.Deleted()) {
+                SyncPointerGrab();
+                break;
+            }
             // Windows capture the mouse while a button is held.
             if (!form->CaptureControl()) form->SetCaptureControl(target, true);
             SyncPointerGrab();
@@ -241,8 +274,7 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             target->Perform(UpMessage(ev.Button), wp, lp);
             // The capture a press took ends with the buttons; one a control
             // asked for itself (an open list) lasts until it lets go.
-            if (FButtons == 0 && FormOfWindow(ev.Window) == form && form->CaptureByButtons())
-                form->SetCaptureControl(nullptr);
+            if (FButtons == 0 && !formAlive.Deleted() && form->CaptureByButtons()) form->SetCaptureControl(nullptr);
             SyncPointerGrab();
             break;
         }
@@ -264,8 +296,12 @@ void TApplication::WheelEvent(const BackendEvent& ev) {
     const TPoint o = form->ScreenOrigin();
     const intptr_t wp = PackWheel(ev.WheelDelta, static_cast<uint16_t>(ev.Shift | FButtons));
     const intptr_t lp = PackPoint(WrapAdd(o.x, ev.X), WrapAdd(o.y, ev.Y));
-    for (TControl* c = target; c; c = c->Parent())
-        if (c->Perform(WM_MOUSEWHEEL, wp, lp) != 0) break;
+    for (TControl* c = target; c;) {
+        // The handler may free c and what holds it; then the wheel is spent.
+        const TComponentTracker alive(c);
+        if (c->Perform(WM_MOUSEWHEEL, wp, lp) != 0 || alive.Deleted()) break;
+        c = c->Parent();
+    }
 }
 
 void TApplication::KeyEvent(const BackendEvent& ev) {
@@ -312,12 +348,14 @@ bool TApplication::MouseIdle() {
     try {
         // The form the pointer left forgets its control first, so that
         // leave comes before enter.
+        // A leave handler may free the form the pointer is now over.
+        const TComponentTracker formAlive(form);
         if (FHoverForm && FHoverForm != form) {
             TForm* old = FHoverForm;
             FHoverForm = nullptr;
             did = old->SetMouseControl(nullptr);
         }
-        if (form) {
+        if (form && !formAlive.Deleted()) {
             FHoverForm = form;
             if (form->SetMouseControl(target)) did = true;
         }
@@ -441,6 +479,7 @@ void TApplication::FormCreated(TForm* f) {
 }
 
 void TApplication::FormDestroying(TForm* f) {
+    FReleased.erase(std::remove(FReleased.begin(), FReleased.end(), f), FReleased.end());
     if (FPointerForm == f) FPointerForm = nullptr;
     if (FHoverForm == f) FHoverForm = nullptr;
     if (FHintForm == f) {
@@ -456,7 +495,12 @@ void TApplication::FormDestroying(TForm* f) {
         return;
     }
     FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end());
-    if (FMainForm == f) FMainForm = nullptr;
+    if (FMainForm == f) {
+        FMainForm = nullptr;
+        // Freeing the main form ends the program as closing it does; a
+        // program that drives the loop itself decides for itself.
+        if (FRunning) Terminate();
+    }
     AccessibleNotify(nullptr, TAccChange::Children);
 }
 

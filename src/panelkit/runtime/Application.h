@@ -91,6 +91,7 @@ public:
     void FormCreated(TForm* f) override;
     void FormDestroying(TForm* f) override;
     void FormClosed(TForm* f) override;
+    void ReleaseForm(TForm* f) override;
     IBackend* WindowBackend() override { return FBackend.get(); }
     void CursorChanged() override;
     void CaptureChanged(TForm* f) override;
@@ -112,6 +113,7 @@ private:
     bool PaintForms();
     bool MouseIdle();
     void RunPosted();
+    bool FreeReleased();
     void SyncPointerGrab();
 
     std::unique_ptr<IBackend> FBackend;
@@ -122,6 +124,8 @@ private:
     std::vector<TForm*> FPopups;
     TTimerQueue FTimers;
     std::vector<std::function<void()>> FPosted;
+    std::vector<TForm*> FReleased;  // forms to free after the current message
+    bool FRunning = false;          // inside Run
     TForm* FPointerForm = nullptr;
     TForm* FHoverForm = nullptr;  // the form whose MouseControl is set
     TPoint FPointerPos;
