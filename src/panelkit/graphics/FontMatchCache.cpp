@@ -204,7 +204,7 @@ void FontMatchCache::Save() {
     // Programs starting together each remember other families: holding the
     // folder while they read, merge and rename, none replaces the file
     // between another's read and rename.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (folderFd < 0) return;
     if (!LockFolder(folderFd)) {
         FSaveOff = true;
