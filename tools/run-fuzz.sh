@@ -15,13 +15,14 @@ panel_setup --dev
 targets=(
   "reader 8192"
   "bitmap 4096"
+  "image 4096"
   "icon 4096"
   "input 128"
   "text 512"
 )
 
 echo "== fuzz targets (short run) =="
-panel_build fuzz --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz text_fuzz
+panel_build fuzz --target reader_fuzz bitmap_fuzz image_fuzz icon_fuzz input_fuzz text_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

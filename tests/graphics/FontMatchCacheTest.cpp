@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +26,9 @@ protected:
         fs::remove_all(Dir);
         fs::create_directories(Dir / "conf.d");
         Write(Dir / "fonts.conf", "<fontconfig/>");
-        Answer.File = "/fonts/Sans.ttf";
+        // Only answers naming regular font files are believed.
+        Write(Dir / "Sans.ttf", "font");
+        Answer.File = (Dir / "Sans.ttf").string();
         Answer.Index = 2;
         Answer.Family = "Some Sans";
         Answer.Embolden = true;
@@ -77,6 +81,7 @@ TEST_F(FontMatchCacheTest, AnswersAreBelievedUntilWhatTheyDependOnChanges) {
          false},
         {"a user configuration that was not there", [](const fs::path& d) { Write(d / "user.conf", "x"); }, false},
         {"a configuration file removed", [](const fs::path& d) { fs::remove(d / "fonts.conf"); }, false},
+        {"the remembered font file removed", [](const fs::path& d) { fs::remove(d / "Sans.ttf"); }, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -105,4 +110,122 @@ TEST_F(FontMatchCacheTest, KeysAreFamilyAndStyleAndBadFilesAreIgnored) {
     FontMatchCache none("");
     none.Store("Liberation Sans", fsBold, Answer, Depends());
     EXPECT_FALSE(none.Find("Liberation Sans", fsBold, got));
+}
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Replace(const fs::path& p, const std::string& from, const std::string& to) {
+    std::string text = ReadText(p);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(p, std::ios::trunc) << text;
+}
+
+}  // namespace
+
+// Whatever stands at the cache's place, or is named in it, is never
+// trusted, never blocks and never grows the program: the cache is ignored,
+// and the next answer writes it anew.
+TEST_F(FontMatchCacheTest, HostileCacheFilesAreIgnoredAndWrittenAnew) {
+    struct Case {
+        const char* What;
+        std::function<void()> Spoil;
+    };
+    const Case cases[] = {
+        {"a link to an endless device",
+         [this] {
+             fs::remove(CachePath());
+             fs::create_symlink("/dev/zero", CachePath());
+         }},
+        {"a FIFO with no writer",
+         [this] {
+             fs::remove(CachePath());
+             ASSERT_EQ(::mkfifo(CachePath().c_str(), 0600), 0);
+         }},
+        {"a valid file grown past the limit",
+         [this] {
+             // Lines the reader would accept, so that only the size refuses it.
+             const std::string text = ReadText(CachePath());
+             const size_t s = text.find("\nS\t") + 1;
+             const std::string stampLine = text.substr(s, text.find('\n', s) + 1 - s);
+             std::ofstream out(CachePath(), std::ios::app);
+             for (size_t n = text.size(); n <= FontMatchCache::kMaxBytes; n += stampLine.size()) out << stampLine;
+         }},
+        {"an answer naming a FIFO",
+         [this] {
+             fs::remove(Answer.File);
+             ASSERT_EQ(::mkfifo(Answer.File.c_str(), 0600), 0);
+         }},
+        {"an answer naming a directory",
+         [this] {
+             fs::remove(Answer.File);
+             fs::create_directory(Answer.File);
+         }},
+        {"an answer naming a relative path",
+         [this] { Replace(CachePath(), "\t" + Answer.File + "\t", "\tSans.ttf\t"); }},
+        {"an index out of range",
+         [this] { Replace(CachePath(), Answer.File + "\t2\t", Answer.File + "\t99999999999\t"); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        FontMatchCache(CachePath()).Store("Liberation Sans", fsBold, Answer, Depends());
+        c.Spoil();
+        RememberedFont got;
+        EXPECT_FALSE(FontMatchCache(CachePath()).Find("Liberation Sans", fsBold, got)) << c.What;
+
+        RememberedFont other = Answer;
+        other.File = (Dir / "Serif.ttf").string();
+        Write(other.File, "font");
+        FontMatchCache(CachePath()).Store("Liberation Serif", 0, other, Depends());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(CachePath()))) << c.What;
+        FontMatchCache next(CachePath());
+        EXPECT_TRUE(next.Find("Liberation Serif", 0, got)) << c.What;
+        EXPECT_EQ(got.File, other.File) << c.What;
+        // What the spoilt file said is not carried over.
+        EXPECT_FALSE(next.Find("Liberation Sans", fsBold, got)) << c.What;
+    }
+}
+
+// Programs starting together each add their family: none replaces the file
+// between another's read and rename, and none leaves a file of its own behind.
+TEST_F(FontMatchCacheTest, WritersStartingTogetherKeepEveryFamily) {
+    constexpr int kWriters = 20;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            // Every writer waits here until the parent closes the pipe, so
+            // that they all store at once.
+            char c;
+            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            FontMatchCache(CachePath()).Store("Family " + std::to_string(i), 0, Answer, Depends());
+            ::_exit(0);
+        }
+        if (pid < 0) break;
+        writers.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    ASSERT_EQ(writers.size(), static_cast<size_t>(kWriters));
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    FontMatchCache cache(CachePath());
+    RememberedFont got;
+    for (int i = 0; i < kWriters; ++i) EXPECT_TRUE(cache.Find("Family " + std::to_string(i), 0, got)) << i;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(Dir / "cache")) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"font-matches"});
 }

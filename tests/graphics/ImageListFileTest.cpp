@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/ImageList.h>
+#include <panelkit/graphics/internal/ImageFile.h>
 #include <panelkit/graphics/Png.h>
 
 using namespace panelkit;
@@ -56,7 +62,7 @@ std::vector<unsigned char> BmpFile(const Surface& s) {
 
 class ImageListFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { std::remove(Path.c_str()); }
+    void TearDown() override { std::filesystem::remove_all(Path); }
     void WriteBytes(const std::vector<unsigned char>& bytes) {
         std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
@@ -150,7 +156,115 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"Missing", {}, "cannot open"},
                       BadFile{"NeitherPngNorBmp", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "not a PNG or BMP file"},
                       BadFile{"TruncatedPng", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, "PNG"},
-                      BadFile{"TruncatedBmp", TruncatedBmp(), "truncated"}),
+                      BadFile{"TruncatedBmp", TruncatedBmp(), "truncated"},
+                      // Shorter than a file header: truncated, not too large.
+                      BadFile{"BmpSignatureOnly", {'B', 'M'}, "truncated"},
+                      BadFile{"BmpOfFiveBytes", {'B', 'M', 0x10, 0, 0}, "truncated"},
+                      BadFile{"BmpOfSevenBytes", {'B', 'M', 0x10, 0, 0, 0, 0}, "truncated"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+Surface Filled(int w, int h, uint32_t argb) {
+    Surface s;
+    s.Resize(w, h, argb);
+    return s;
+}
+
+// A file that a user or attacker can put where a picture is expected, and
+// the list it is loaded into.
+struct HostileFile {
+    const char* Name;
+    std::function<void(const std::string& path)> Make;
+    int ListWidth, ListHeight;
+    std::vector<std::string> Reasons;  // each in the message, beside the path
+};
+
+class ImageListHostileFileTest : public ImageListFileTest, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(ImageListHostileFileTest, EndsPromptlyWithAnErrorNamingTheFile) {
+    const HostileFile& c = GetParam();
+    c.Make(Path);
+    TImageList list(nullptr, c.ListWidth, c.ListHeight);
+    try {
+        list.AddFromFile(Path);
+        FAIL() << "no error";
+    } catch (const EInvalidGraphic& e) {
+        const std::string m = e.Message();
+        EXPECT_NE(m.find(Path), std::string::npos) << m;
+        for (const std::string& r : c.Reasons) EXPECT_NE(m.find(r), std::string::npos) << m;
+    }
+    EXPECT_EQ(list.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageListHostileFileTest,
+    ::testing::Values(
+        // A plain open of a FIFO waits for a writer for ever.
+        HostileFile{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 16, 16,
+                    {"not a regular file"}},
+        HostileFile{"LinkToEndlessDevice", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                    16, 16, {"not a regular file"}},
+        HostileFile{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); }, 16, 16,
+                    {"not a regular file"}},
+        // Sparse: past the limit without taking the disk.
+        HostileFile{"LargerThanAnyPicture",
+                    [](const std::string& p) {
+                        std::ofstream(p, std::ios::binary) << "BM";
+                        std::filesystem::resize_file(p, kMaxImageFileBytes + 1);
+                    },
+                    16, 16, {"too large"}},
+        // A strip that is not a whole number of images wide loses its rest.
+        HostileFile{"PngStripWithAPartialImage", [](const std::string& p) { WritePng(Filled(40, 16, kRed), p); }, 16,
+                    16, {"40 x 16", "16-pixel"}},
+        HostileFile{"BmpStripWithAPartialImage",
+                    [](const std::string& p) {
+                        const std::vector<unsigned char> b = BmpFile(Filled(5, 2, kBlue));
+                        std::ofstream(p, std::ios::binary)
+                            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+                    },
+                    2, 2, {"5 x 2", "2-pixel"}},
+        // A few dozen bytes of PNG, one row 16384 wide, split into images
+        // 16384 tall: each image takes the list's height, not the file's.
+        HostileFile{"ThinPngIntoTallImages", [](const std::string& p) { WritePng(Filled(16384, 1, kRed), p); }, 1,
+                    16384, {"16384 images of 1 x 16384"}},
+        HostileFile{"OneRowOverThePixelLimit", [](const std::string& p) { WritePng(Filled(16384, 1, kRed), p); }, 4,
+                    4097, {"4096 images of 4 x 4097"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct SoundSplit {
+    const char* Name;
+    int PictureWidth, PictureHeight;
+    int ListWidth, ListHeight;
+    int Images;
+};
+
+class ImageListSoundSplitTest : public ImageListFileTest, public ::testing::WithParamInterface<SoundSplit> {};
+
+// The rules leave pictures made for the list as they were: a whole number
+// of images wide, or one image narrower than the list's.
+TEST_P(ImageListSoundSplitTest, GivesOneImagePerStrip) {
+    const SoundSplit& c = GetParam();
+    Surface s = Filled(c.PictureWidth, c.PictureHeight, kRed);
+    for (int y = 0; y < c.PictureHeight; ++y) s.Row(y)[c.PictureWidth - 1] = kBlue;
+    WritePng(s, Path);
+    TImageList list(nullptr, c.ListWidth, c.ListHeight);
+    EXPECT_EQ(list.AddFromFile(Path), 0);
+    ASSERT_EQ(list.Count(), c.Images);
+    const int last = c.Images - 1;
+    const int lastX = c.PictureWidth - 1 - last * c.ListWidth;
+    EXPECT_EQ(list.ImagePixels(last).At(lastX, 0), kBlue);
+    EXPECT_EQ(list.ImageMask(last)[static_cast<size_t>(lastX)], 1);
+    if (lastX + 1 < c.ListWidth) {
+        EXPECT_EQ(list.ImageMask(last)[static_cast<size_t>(lastX + 1)], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImageListSoundSplitTest,
+                         ::testing::Values(SoundSplit{"Narrower", 10, 16, 16, 16, 1},
+                                           SoundSplit{"Exact", 16, 16, 16, 16, 1},
+                                           SoundSplit{"FourStrips", 64, 16, 16, 16, 4},
+                                           SoundSplit{"ThinStripIntoShortImages", 16384, 1, 16, 1, 1024},
+                                           // At the pixel limit exactly.
+                                           SoundSplit{"AtThePixelLimit", 16384, 1, 4, 4096, 4096}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 //   Blending glyphs and filling lines
 //   Faces: measuring and drawing shaped text
 //   Matching through fontconfig, and what a remembered match depends on
+//   Opening font files
 //   The engine: resolving and caching faces and fallbacks
 //   The entry point
 
@@ -26,9 +27,11 @@
 #include <freetype/ftlcdfil.h>
 #include <freetype/ftsynth.h>
 #include <freetype/tttables.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -41,6 +44,7 @@
 #include <panelkit/core/CaseFold.h>
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/internal/FontMatchCache.h>
+#include <panelkit/graphics/internal/RegularFile.h>
 #include <panelkit/graphics/internal/Utf8.h>
 
 namespace panelkit {
@@ -696,6 +700,53 @@ std::vector<std::string> ConfigurationPaths(FcConfig* config) {
     return {paths.begin(), paths.end()};
 }
 
+// [SECTION] Opening font files
+
+// Far beyond any font a desktop installs (a CJK collection is some 30 MB);
+// a planted giant is refused before it takes the address space.
+constexpr std::uint64_t kMaxFontFileBytes = std::uint64_t{256} << 20;
+
+// A font file mapped from the descriptor whose type was checked, so that
+// FreeType never opens the path itself: a name swapped for a FIFO between
+// the check and its open would block it for ever. FreeType closes the
+// stream when it is done with the face, or when opening it fails.
+struct MappedFont {
+    FT_StreamRec Stream{};
+    bool* Closed = nullptr;  // set while the face is being opened
+};
+
+void CloseMappedFont(FT_Stream stream) {
+    auto* m = static_cast<MappedFont*>(stream->descriptor.pointer);
+    ::munmap(stream->base, stream->size);
+    if (m->Closed) *m->Closed = true;
+    delete m;
+}
+
+bool OpenFontFile(FT_Library library, const std::string& path, int index, FT_Face& face) {
+    face = nullptr;
+    RegularFile file(path, kMaxFontFileBytes);
+    if (!file.Ok() || file.Size() == 0) return false;
+    void* base = ::mmap(nullptr, static_cast<std::size_t>(file.Size()), PROT_READ, MAP_PRIVATE, file.Fd(), 0);
+    if (base == MAP_FAILED) return false;
+    auto* m = new MappedFont;
+    m->Stream.base = static_cast<unsigned char*>(base);
+    m->Stream.size = static_cast<unsigned long>(file.Size());
+    m->Stream.descriptor.pointer = m;
+    m->Stream.close = CloseMappedFont;
+    bool closed = false;
+    m->Closed = &closed;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &m->Stream;
+    if (FT_Open_Face(library, &args, index, &face) != 0) {
+        if (!closed) CloseMappedFont(&m->Stream);
+        face = nullptr;
+        return false;
+    }
+    m->Closed = nullptr;
+    return true;
+}
+
 // [SECTION] The engine: resolving and caching faces and fallbacks
 
 class Engine {
@@ -790,7 +841,7 @@ private:
     }
 
     bool Open(const Match& m, FT_Face& face) {
-        if (FT_New_Face(FLibrary, m.File.c_str(), m.Index, &face) != 0) return false;
+        if (!OpenFontFile(FLibrary, m.File, m.Index, face)) return false;
         if (!FT_IS_SCALABLE(face)) {
             FT_Done_Face(face);
             face = nullptr;

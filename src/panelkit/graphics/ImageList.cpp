@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <vector>
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Bitmap.h>
-#include <panelkit/graphics/Png.h>
+#include <panelkit/graphics/internal/ImageFile.h>
+#include <panelkit/graphics/internal/RegularFile.h>
 
 namespace panelkit {
+
+static_assert(TImageList::kMaxAddPixels == TBitmap::kMaxPixels, "one add holds at most the largest bitmap");
 
 namespace {
 
@@ -55,49 +58,60 @@ void TImageList::Grow(std::size_t count) {
 
 int TImageList::AddMasked(TBitmap* image, TColor maskColor) {
     if (!image) throw EInvalidOperation("No bitmap to add to the image list");
-    return AddStrips(image->Pixels(), maskColor, false);
+    return AddStrips(image->Pixels(), maskColor, false, "The bitmap");
 }
 
 int TImageList::AddFromFile(const std::string& path, TColor maskColor) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EInvalidGraphic(path + ": cannot open the file");
-    char sig[8] = {};
-    in.read(sig, sizeof sig);
-    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (in.gcount() == sizeof sig && std::memcmp(sig, kPng, sizeof kPng) == 0) {
-        in.close();
-        Surface s;
-        try {
-            s = ReadPng(path);
-        } catch (const EInvalidGraphic&) {
-            throw;
-        } catch (const Exception& e) {
-            throw EInvalidGraphic(e.what());
+    // Only one of the two holds the picture; the file's bytes go before the
+    // images are made.
+    Surface png;
+    TBitmap bmp;
+    bool isPng = false;
+    {
+        std::vector<unsigned char> data;
+        RegularFile file(path, kMaxImageFileBytes);
+        if (!file.Ok() || !file.ReadAll(data)) throw EInvalidGraphic(path + ": " + file.Refusal());
+        static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (data.size() >= sizeof kPng && std::memcmp(data.data(), kPng, sizeof kPng) == 0) {
+            isPng = true;
+            try {
+                png = DecodePng(data.data(), data.size(), path);
+            } catch (const EInvalidGraphic&) {
+                throw;
+            } catch (const Exception& e) {
+                throw EInvalidGraphic(e.what());
+            }
+        } else if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') {
+            try {
+                bmp.LoadFromMemory(data.data(), data.size());
+            } catch (const Exception& e) {
+                throw EInvalidGraphic(path + ": " + e.what());
+            }
+        } else {
+            throw EInvalidGraphic(path + ": not a PNG or BMP file");
         }
-        return AddStrips(s, maskColor, true);
     }
-    if (in.gcount() >= 2 && sig[0] == 'B' && sig[1] == 'M') {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        // The bitmap reader's own limit, with room for headers and padding.
-        if (size < 0 || size > 4 * TBitmap::kMaxPixels + (1 << 20))
-            throw EInvalidGraphic(path + ": the file is too large for a bitmap");
-        std::vector<unsigned char> data(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(data.data()), size);
-        if (in.gcount() != size) throw EInvalidGraphic(path + ": cannot read the file");
-        TBitmap bmp;
-        try {
-            bmp.LoadFromMemory(data.data(), data.size());
-        } catch (const Exception& e) {
-            throw EInvalidGraphic(path + ": " + e.what());
-        }
-        return AddStrips(bmp.Pixels(), maskColor, false);
-    }
-    throw EInvalidGraphic(path + ": not a PNG or BMP file");
+    const Surface& src = isPng ? png : bmp.Pixels();
+    // A file is made for the list it fills: a width that leaves part of an
+    // image over is a mistake in the file or in the list's size, where
+    // AddMasked drops the rest of a bitmap drawn in code.
+    if (src.Width > FWidth && src.Width % FWidth != 0)
+        throw EInvalidGraphic(path + ": the picture is " + std::to_string(src.Width) + " x " +
+                              std::to_string(src.Height) + " pixels, not a whole number of the list's " +
+                              std::to_string(FWidth) + "-pixel-wide images");
+    return AddStrips(src, maskColor, isPng, path + ": the picture");
 }
 
-int TImageList::AddStrips(const Surface& src, TColor maskColor, bool useAlpha) {
+int TImageList::AddStrips(const Surface& src, TColor maskColor, bool useAlpha, const std::string& source) {
+    const int count = std::max(1, src.Width / FWidth);
+    // Checked before any image is made: each is Width x Height, however
+    // small the picture.
+    if (static_cast<long long>(count) * FWidth * FHeight > kMaxAddPixels)
+        throw EInvalidGraphic(source + " (" + std::to_string(src.Width) + " x " + std::to_string(src.Height) +
+                              ") would make " + std::to_string(count) + " images of " + std::to_string(FWidth) +
+                              " x " + std::to_string(FHeight) + ", more than the " + std::to_string(kMaxAddPixels) +
+                              " pixels one call may add");
+
     // clNone keeps every pixel; clDefault takes the bottom-left pixel's
     // colour. Only a PNG's alpha counts: a bitmap's pixels carry none.
     bool useMask = maskColor != clNone && src.Width > 0 && src.Height > 0;
@@ -107,7 +121,6 @@ int TImageList::AddStrips(const Surface& src, TColor maskColor, bool useAlpha) {
         key &= 0x00FFFFFFu;
     }
 
-    const int count = std::max(1, src.Width / FWidth);
     Grow(static_cast<std::size_t>(count));
     const int first = Count();
     for (int i = 0; i < count; ++i) {

@@ -36,18 +36,32 @@ public:
     int AllocBy() const { return FAllocBy; }
     void SetAllocBy(int v) { FAllocBy = v; }
 
+    // The most pixels one AddMasked or AddFromFile may add (images times
+    // Width times Height), as many as the largest bitmap holds: a narrow
+    // picture split into a list of tall images makes each image its
+    // Height tall, however short the picture is.
+    static constexpr long long kMaxAddPixels = 64LL * 1024 * 1024;
+
     // Adds the bitmap's images (one per Width-wide strip, at least one);
     // pixels whose RGB equals maskColor become transparent (clNone: none do;
     // clDefault: the bottom-left pixel's colour). A bitmap smaller than the
-    // image size is padded with transparent pixels, a larger one cropped.
-    // Returns the index of the first one.
+    // image size is padded with transparent pixels, a larger one cropped,
+    // and a partial strip at the right is dropped unless it is the only one.
+    // Throws EInvalidGraphic when the images would hold more than
+    // kMaxAddPixels pixels. Returns the index of the first one.
     int AddMasked(TBitmap* image, TColor maskColor);
     // Adds the images of a PNG or BMP file (told apart by their signature),
-    // one per Width-wide strip as AddMasked does. A pixel is transparent when
-    // its alpha is below 128 (a PNG's own transparency) or, unless maskColor
-    // is clNone, when its colour is maskColor (clDefault: the bottom-left
-    // pixel's). Throws EInvalidGraphic naming the file for a missing,
-    // unreadable or malformed file. Returns the index of the first image.
+    // one per Width-wide strip. A pixel is transparent when its alpha is
+    // below 128 (a PNG's own transparency) or, unless maskColor is clNone,
+    // when its colour is maskColor (clDefault: the bottom-left pixel's). A
+    // picture narrower than Width gives one image, padded with transparent
+    // pixels; a wider one must be a whole number of images wide. A taller
+    // picture is cropped, a shorter one padded. Only a regular file of at
+    // most 257 MiB is read; a FIFO or a device is refused, never waited on.
+    // Throws EInvalidGraphic naming the file for a missing, unreadable,
+    // irregular, too large or malformed file, a width that leaves part of an
+    // image, and images beyond kMaxAddPixels. Returns the index of the first
+    // image.
     int AddFromFile(const std::string& path, TColor maskColor = clNone);
     // Adds one image from raw data: pixels (0xAARRGGBB, Width x Height) and a
     // mask (non-zero = opaque). Returns its index.
@@ -64,7 +78,8 @@ public:
 
 private:
     void Grow(std::size_t count);
-    int AddStrips(const Surface& src, TColor maskColor, bool useAlpha);
+    // source names the picture in an error: "The bitmap", "<path>: the picture".
+    int AddStrips(const Surface& src, TColor maskColor, bool useAlpha, const std::string& source);
 
     struct Image {
         Surface Pixels;

@@ -13,6 +13,8 @@
 
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/Bitmap.h>
+#include <panelkit/graphics/internal/ImageFile.h>
+#include <panelkit/graphics/internal/RegularFile.h>
 
 namespace panelkit {
 
@@ -88,20 +90,31 @@ void WritePng(const Surface& surface, const std::string& path) {
     }
 }
 
-Surface ReadPng(const std::string& path) {
+Surface DecodePng(const unsigned char* data, std::size_t size, const std::string& name) {
     ImageGuard g;
-    if (!png_image_begin_read_from_file(&g.Image, path.c_str())) Fail("read", path, g.Image.message);
+    if (!png_image_begin_read_from_memory(&g.Image, data, size)) Fail("read", name, g.Image.message);
     const long long w = g.Image.width, h = g.Image.height;
     if (w > TBitmap::kMaxSide || h > TBitmap::kMaxSide || w * h > TBitmap::kMaxPixels)
-        Fail("read", path, "the image is too large");
+        Fail("read", name, "the image is too large");
 
     // BGRA in memory is 0xAARRGGBB in a little-endian uint32_t.
     g.Image.format = PNG_FORMAT_BGRA;
     Surface s;
     s.Resize(static_cast<int>(w), static_cast<int>(h));
     static_assert(std::endian::native == std::endian::little, "surface pixels are read as BGRA bytes");
-    if (!png_image_finish_read(&g.Image, nullptr, s.Pixels.data(), 0, nullptr)) Fail("read", path, g.Image.message);
+    if (!png_image_finish_read(&g.Image, nullptr, s.Pixels.data(), 0, nullptr)) Fail("read", name, g.Image.message);
     return s;
+}
+
+Surface ReadPng(const std::string& path) {
+    // libpng's own file reader would block on a FIFO and read a device
+    // without end.
+    std::vector<unsigned char> data;
+    {
+        RegularFile file(path, kMaxImageFileBytes);
+        if (!file.Ok() || !file.ReadAll(data)) Fail("read", path, file.Refusal());
+    }
+    return DecodePng(data.data(), data.size(), path);
 }
 
 }  // namespace panelkit

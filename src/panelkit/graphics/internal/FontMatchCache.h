@@ -26,6 +26,13 @@ struct RememberedFont {
 // while none of the files and directories they depend on (configuration
 // files, font directories, and the places where such files could appear) has
 // changed, so a program whose fonts are all remembered never loads fontconfig.
+//
+// The file sits where anyone who can write the user's cache folder can put
+// anything: it is read only when it is a regular file of at most
+// kMaxBytes, and believed only when every line is one this version writes and
+// every remembered font file is a regular file; otherwise it is ignored and
+// written anew. Programs starting together each add their answers to what
+// the others wrote (see Save).
 class FontMatchCache {
 public:
     // An empty path remembers nothing.
@@ -44,14 +51,21 @@ public:
     // environment.
     static std::string DefaultPath();
 
+    // A few hundred bytes a family; a file far larger was not written here.
+    static constexpr std::uint64_t kMaxBytes = 1 << 20;
+
+    using Stamp = std::vector<std::pair<std::string, int64_t>>;  // path and modification time, -1 when absent
+    using Entries = std::map<std::pair<std::string, TFontStyles>, RememberedFont>;
+
 private:
     void Load();
-    void Save() const;
+    void Save();
 
     std::string FPath;
     bool FLoaded = false;
-    std::vector<std::pair<std::string, int64_t>> FStamp;  // path and modification time, -1 when absent
-    std::map<std::pair<std::string, TFontStyles>, RememberedFont> FEntries;
+    bool FSaveOff = false;  // another writer held the folder too long: remember only in memory
+    Stamp FStamp;
+    Entries FEntries;
 };
 
 }  // namespace panelkit
