@@ -124,6 +124,12 @@ int PixelSizeFor(int height, const DesignMetrics& m) {
 
 // Shaped runs kept per face before the cache starts over; the demo needs a few dozen.
 constexpr size_t kMaxCachedRuns = 4096;
+// ... and the bytes of text they may hold: a shaped byte takes some 64 bytes
+// of glyphs and clusters, and long captions must not pile up.
+constexpr size_t kMaxCachedBytes = size_t{1} << 18;
+// A run longer than this is kept on its own, the last one only, so that one
+// long caption neither flushes the short pieces nor is shaped again on every paint.
+constexpr size_t kLongRun = size_t{1} << 14;
 
 int RoundPos(hb_position_t v) { return static_cast<int>((int64_t{v} + 32) >> 6); }
 
@@ -248,10 +254,22 @@ public:
     }
 
     const ShapedRun& Shape(std::string_view text) const {
+        if (text.size() > kLongRun) {
+            if (!FLongRun || FLongText != text) {
+                FLongRun = std::make_unique<ShapedRun>();
+                ShapeText(*this, text, *FLongRun);
+                FLongText = text;
+            }
+            return *FLongRun;
+        }
         if (auto it = FRuns.find(text); it != FRuns.end()) return *it->second;
-        if (FRuns.size() >= kMaxCachedRuns) FRuns.clear();
+        if (FRuns.size() >= kMaxCachedRuns || FRunBytes + text.size() > kMaxCachedBytes) {
+            FRuns.clear();
+            FRunBytes = 0;
+        }
         auto run = std::make_unique<ShapedRun>();
         ShapeText(*this, text, *run);
+        FRunBytes += text.size();
         return *FRuns.emplace(std::string(text), std::move(run)).first->second;
     }
 
@@ -318,6 +336,9 @@ private:
     mutable std::unordered_map<uint32_t, Glyph> FGlyphs;
     mutable std::unordered_map<char32_t, const GlyphSet*> FFallbacks;
     mutable std::unordered_map<std::string, std::unique_ptr<ShapedRun>, StringHash, std::equal_to<>> FRuns;
+    mutable size_t FRunBytes = 0;  // text bytes of the runs in FRuns
+    mutable std::string FLongText;
+    mutable std::unique_ptr<ShapedRun> FLongRun;
 };
 
 // [SECTION] Bidi ordering, itemising and shaping
