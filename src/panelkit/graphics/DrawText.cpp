@@ -370,8 +370,13 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
             },
             [&](size_t i) {
                 if (pen >= stop) return;
-                // The whole character is underlined, marks and all.
-                const size_t end = NextGrapheme(std::string_view(text, lineEnd), i);
+                // The whole character is underlined, marks and all. It ends at
+                // the next '&' at the latest, which is walked on its own: a
+                // joiner would make one character of all that follows, and
+                // every accelerator in it would measure the rest of the line.
+                const void* amp = std::memchr(text + i, '&', lineEnd - i);
+                const size_t limit = amp ? static_cast<size_t>(static_cast<const char*>(amp) - text) : lineEnd;
+                const size_t end = NextGrapheme(std::string_view(text, limit), i);
                 const int w = face.TextWidth(std::string_view(text + i, end - i));
                 face.DrawUnderline(*target, clip, static_cast<int>(pen), static_cast<int>(pen + w),
                                    static_cast<int>(sy), color);
