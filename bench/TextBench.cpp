@@ -1,9 +1,9 @@
-// Cost of text routines against the length of the text, from 1 KB to 1 MB:
-// word wrap (drawn and measured with DT_CALCRECT) and the end ellipsis, on
-// plain words and on a line thick with '&'. Each should grow linearly (the
-// "BigO" row of each family); the shaped pieces are cached from a first run,
-// as they are when a form repaints, and a warm run allocates nothing
-// (counter "allocs", per run).
+// Cost of the text routine against the length of the text, from 1 KB to
+// 1 MB: word wrap (drawn, and measured with DT_CALCRECT) and the end
+// ellipsis, on plain words, on a line of nothing but '&' and on one thick
+// with accelerators. Each should grow linearly (the "BigO" row of each
+// family). The shaped pieces are cached from a first run, as they are when a
+// form repaints, and a warm run allocates nothing (counter "allocs", per run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,7 +35,7 @@ std::string Words(size_t length) {
 
 // Accelerator marks everywhere: pairs that show one '&', lone ones that
 // underline the next letter.
-std::string Ampersands(size_t length) {
+std::string Accelerators(size_t length) {
     constexpr std::string_view kPiece = "&&a&b&&&&c&";
     std::string s;
     s.reserve(length + kPiece.size());
@@ -81,8 +81,15 @@ void BM_EndEllipsis(benchmark::State& state) {
     Run(state, Words(static_cast<size_t>(state.range(0))), Rect(8, 8, 308, 40), DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
+// Nothing but '&': each measures nothing alone, so the characters' widths
+// say nothing about where the cut falls.
 void BM_EndEllipsisAmpersands(benchmark::State& state) {
-    Run(state, Ampersands(static_cast<size_t>(state.range(0))), Rect(8, 8, 308, 40),
+    Run(state, std::string(static_cast<size_t>(state.range(0)), '&'), Rect(8, 8, 308, 40),
+        DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
+void BM_EndEllipsisAccelerators(benchmark::State& state) {
+    Run(state, Accelerators(static_cast<size_t>(state.range(0))), Rect(8, 8, 308, 40),
         DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
@@ -96,6 +103,11 @@ BENCHMARK(BM_WordWrapCalcRect)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndEllipsis)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndEllipsisAmpersands)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 20)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndEllipsisAccelerators)
     ->RangeMultiplier(4)
     ->Range(1 << 10, 1 << 20)
     ->Complexity()

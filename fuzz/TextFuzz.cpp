@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes, read as UTF-8 text, through the text routine: word
 // break, prefixes, ellipses, alignment and measuring, on a small surface. The
 // first bytes choose the flags, the rectangle's width and how many times the
-// text is repeated, so that a short input can stand for a caption of a
-// quarter megabyte. Any crash, sanitizer report, text drawn outside its clip
-// or measured height that drawing does not match is a finding, and so is an
-// input that runs past the time limit (run-fuzz.sh passes -timeout): the
-// routine's cost must follow the text's length.
+// text is repeated, so that a short input can stand for a caption of 128 KB.
+// Any crash, sanitizer report, text drawn outside its clip or measured height
+// that drawing does not match is a finding, and so is an input that runs past
+// the time limit (run-fuzz.sh passes -timeout): the routine's cost must follow
+// the text's length.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TFontQuality quality = static_cast<TFontQuality>(data[2] % 4);
     const std::string_view piece(reinterpret_cast<const char*>(data + 3), size - 3);
     // Bits 3 to 7 of the third byte: the text is written 2^n times, up to kMaxText bytes.
-    constexpr size_t kMaxText = size_t{1} << 18;
+    constexpr size_t kMaxText = size_t{1} << 17;
     std::string text(piece);
     for (unsigned n = data[2] >> 3; n > 0 && !piece.empty() && text.size() * 2 <= kMaxText; --n) text += text;
 

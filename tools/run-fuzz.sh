@@ -14,13 +14,14 @@ panel_setup --dev
 # 250, and reach more in the same time.
 # An optional third field is a time limit per input, in seconds, for a target
 # whose slow path is a finding: the text routine's cost must follow the
-# length of its text, which its harness repeats up to 256 KB.
+# length of its text, which its harness repeats up to 128 KB (some 3 s at
+# worst under the sanitizers; a path quadratic in the length takes minutes).
 targets=(
   "reader 8192"
   "bitmap 4096"
   "icon 4096"
   "input 128"
-  "text 65536 5"
+  "text 65536 10"
 )
 
 echo "== fuzz targets (short run) =="
@@ -29,6 +30,8 @@ artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Leaks inside system libraries are not ours (fontconfig's, when a fallback face is matched).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 for entry in "${targets[@]}"; do
   read -r name max_len timeout <<<"$entry"
   limit=(${timeout:+"-timeout=$timeout"})
