@@ -27,10 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int width = int{data[1]} - 8;
     const TFontQuality quality = static_cast<TFontQuality>(data[2] % 4);
     const std::string_view piece(reinterpret_cast<const char*>(data + 3), size - 3);
-    // Bits 3 to 7 of the third byte: the text is written 2^n times, up to kMaxText bytes.
+    // Bits 3 to 7 of the third byte, 24 to 31 (a quarter of the inputs, so
+    // that most stay quick): the text is doubled 2 to 16 times, up to kMaxText bytes.
     constexpr size_t kMaxText = size_t{1} << 17;
+    const unsigned repeat = data[2] >> 3;
     std::string text(piece);
-    for (unsigned n = data[2] >> 3; n > 0 && !piece.empty() && text.size() * 2 <= kMaxText; --n) text += text;
+    for (unsigned n = repeat >= 24 ? (repeat - 23) * 2 : 0; n > 0 && !piece.empty() && text.size() * 2 <= kMaxText; --n)
+        text += text;
 
     constexpr uint32_t kPaper = 0xFF102030u;
     Surface s;

@@ -352,6 +352,24 @@ bool IsMark(hb_unicode_funcs_t* uf, char32_t cp) {
     }
 }
 
+// FriBidi resolves a bracket pair by looking back from it for a letter or
+// number, as far as the paragraph's start when there is none, so a long run
+// of "()" without one costs the square of its length. Past a budget of such
+// steps the brackets are resolved like other neutrals.
+bool BracketPairsAreCheap(const std::vector<FriBidiCharType>& types, const std::vector<FriBidiBracketType>& brackets) {
+    const size_t budget = 64 * types.size() + 4096;
+    size_t steps = 0, lastStrong = 0;
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (FRIBIDI_IS_STRONG(types[i]) || FRIBIDI_IS_NUMBER(types[i])) {
+            lastStrong = i;
+        } else if (FRIBIDI_IS_BRACKET_OPEN(brackets[i])) {
+            steps += i - lastStrong;
+            if (steps > budget) return false;
+        }
+    }
+    return true;
+}
+
 // Splits the text into runs of one direction, one face and one script,
 // orders the runs for display and shapes each with HarfBuzz.
 void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
@@ -377,6 +395,7 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
         std::vector<FriBidiBracketType> brackets(n);
         fribidi_get_bidi_types(chars, len, types.data());
         fribidi_get_bracket_types(chars, len, types.data(), brackets.data());
+        if (!BracketPairsAreCheap(types, brackets)) std::fill(brackets.begin(), brackets.end(), FRIBIDI_NO_BRACKET);
         FriBidiParType base = FRIBIDI_PAR_ON;
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()) == 0)
             std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
