@@ -2,8 +2,8 @@
 // end ellipses. Text is UTF-8; lines break only between user-perceived
 // characters. Lines are found one at a time straight from the caller's bytes,
 // so drawing allocates nothing once the font has shaped the pieces before.
-// Every step looks at each byte a bounded number of times, so a caption of
-// a megabyte costs a thousand times one of a kilobyte, not a million.
+// No step walks the text again for each line or character, so a caption of
+// a megabyte costs about a thousand times one of a kilobyte, not a million.
 #include <algorithm>
 #include <climits>
 #include <cstring>
