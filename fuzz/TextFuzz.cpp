@@ -1,11 +1,16 @@
 // Feeds arbitrary bytes, read as UTF-8 text, through the text routine: word
 // break, prefixes, ellipses, alignment and measuring, on a small surface. The
-// first bytes choose the flags and the rectangle. Any crash, sanitizer report
-// or text drawn outside its clip is a finding.
+// first bytes choose the flags, the rectangle's width and how many times the
+// text is repeated, so that a short input can stand for a caption of 128 KB.
+// Any crash, sanitizer report, text drawn outside its clip or measured height
+// that drawing does not match is a finding, and so is an input that runs past
+// the time limit (run-fuzz.sh passes -timeout): the routine's cost must follow
+// the text's length.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/internal/FontEngine.h>
@@ -19,9 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned format = 0;
     for (int i = 0; i < 8; ++i)
         if (data[0] & (1u << i)) format |= kFlags[i];
-    const int width = data[1] % 120;
+    const int width = int{data[1]} - 8;
     const TFontQuality quality = static_cast<TFontQuality>(data[2] % 4);
-    const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
+    const std::string_view piece(reinterpret_cast<const char*>(data + 3), size - 3);
+    // Bits 3 to 7 of the third byte, 24 to 31 (a quarter of the inputs, so
+    // that most stay quick): the text is doubled 2 to 16 times, up to kMaxText bytes.
+    constexpr size_t kMaxText = size_t{1} << 17;
+    const unsigned repeat = data[2] >> 3;
+    std::string text(piece);
+    for (unsigned n = repeat >= 24 ? (repeat - 23) * 2 : 0; n > 0 && !piece.empty() && text.size() * 2 <= kMaxText; --n)
+        text += text;
 
     constexpr uint32_t kPaper = 0xFF102030u;
     Surface s;
@@ -33,9 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.Brush()->SetStyle((data[2] & 4) ? bsSolid : bsClear);
 
     TRect calc = Rect(8, 4, 8 + width, 4);
-    DrawTextA(c.Handle(), text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
+    const int measured = DrawTextA(c.Handle(), text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
     TRect r = Rect(8, 4, 8 + width, 50);
-    DrawTextA(c.Handle(), text.c_str(), static_cast<int>(text.size()), &r, format);
+    const int drawn = DrawTextA(c.Handle(), text.c_str(), static_cast<int>(text.size()), &r, format);
+    // Measuring breaks the lines as drawing does.
+    if (measured != drawn || calc.Bottom - calc.Top != measured) std::abort();
     (void)c.TextWidth(text);
     const TextLayout& layout = c.Font()->Face().Layout(text);
     // Clusters cover the text's bytes in order.

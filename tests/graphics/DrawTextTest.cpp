@@ -421,3 +421,88 @@ TEST_F(DrawTextTest, Utf8TextIsMeasuredAsItIsDrawn) {
         EXPECT_LE(ink.Right, calc.Right + 1) << text;
     }
 }
+
+TEST_F(DrawTextTest, WordBreakStartsAfreshAfterEachHardBreak) {
+    // A long paragraph of soft breaks, then more paragraphs; each line as drawn
+    // must be the line written out.
+    std::string many, manyLines;
+    for (int i = 0; i < 40; ++i) {
+        many += i ? " ab" : "ab";
+        manyLines += i == 0 ? "ab" : i % 3 == 0 ? "\nab" : " ab";
+    }
+    struct Case {
+        std::string Text;
+        const char* FitsOneLine;  // the rectangle is this wide
+        std::string Lines;        // where the breaks must fall
+    };
+    const Case cases[] = {
+        {"ab ab ab\nab ab ab ab\r\nab", "ab ab", "ab ab\nab\nab ab\nab ab\nab"},
+        {"ab\n\nab ab\rab", "ab", "ab\n\nab\nab\nab"},
+        {"ab ab\n", "ab", "ab\nab"},
+        {many + "\nab ab\r\nab", "ab ab ab", manyLines + "\nab ab\nab"},
+    };
+    for (const Case& c : cases) {
+        const TRect r = Rect(0, 0, W(c.FitsOneLine), 80);
+        Reset(Rect(0, 0, 220, 90));
+        const int drawn = Draw(c.Text, r, DT_WORDBREAK);
+        const Surface broken = S;
+        Reset(Rect(0, 0, 220, 90));
+        EXPECT_EQ(drawn, Draw(c.Lines, r, 0)) << c.Text;
+        ASSERT_EQ(broken.Pixels, S.Pixels) << c.Text;
+        EXPECT_EQ(Calc(c.Text, r, DT_WORDBREAK), Calc(c.Lines, r, 0)) << c.Text;
+    }
+}
+
+TEST_F(DrawTextTest, EllipsisKeepsTheAmpersandsThatFit) {
+    // Each '&' of a pair measures nothing alone, so the characters' own widths
+    // overshoot by far and the cut must be found in the shaped prefix.
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        const char* Piece;  // written 60 times
+        const char* Shown;  // what each piece shows
+    };
+    const Case cases[] = {{"&&", "&"}, {"a&&", "a&"}, {"&&&&x", "&&x"}, {"W&&a", "W&a"}};
+    for (const Case& c : cases) {
+        std::string text, shown;
+        for (int i = 0; i < 60; ++i) {
+            text += c.Piece;
+            shown += c.Shown;
+        }
+        for (int width : {W(ellipsis) - 1, W(ellipsis), 41, 97, 160}) {
+            SCOPED_TRACE(std::string(c.Piece) + " in " + std::to_string(width));
+            Reset(Rect(0, 0, 220, 90));
+            Draw(text, Rect(0, 0, width, 20), DT_SINGLELINE | DT_END_ELLIPSIS);
+            const Surface cut = S;
+            size_t keep = 0;
+            for (size_t n = 1; n <= shown.size(); ++n)
+                if (W(shown.substr(0, n) + ellipsis) <= width) keep = n;
+            Reset(Rect(0, 0, 220, 90));
+            Draw(shown.substr(0, keep) + ellipsis, Rect(0, 0, 200, 20), DT_SINGLELINE | DT_NOPREFIX);
+            ASSERT_EQ(cut.Pixels, S.Pixels) << keep;
+        }
+    }
+}
+
+TEST_F(DrawTextTest, AcceleratorUnderlineStopsAtTheNextMark) {
+    // After a joiner anything joins the character, an '&' too; the '&' is a
+    // mark all the same, so the underline covers only what is shown of it.
+    const int baseline = C.Font()->Face().Ascent();
+    C.Font()->SetQuality(fqCrisp);
+    struct Case {
+        const char* Text;
+        const char* Through;  // shown text through the accelerator's character
+    };
+    const Case cases[] = {{"&x\u200D&&z", "x\u200D"}, {"&\u65E5\u200D&&z", "\u65E5\u200D"}};
+    for (const Case& c : cases) {
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        // Where the underline's rows stop being inked: nothing after it reaches below the baseline.
+        int right = -1;
+        for (int y = baseline; y < LH(); ++y) {
+            int x = 0;
+            while (x < 200 && At(x, y) != kPaper) ++x;
+            right = std::max(right, x);
+        }
+        EXPECT_EQ(right, W(c.Through)) << c.Text;
+    }
+}

@@ -208,3 +208,30 @@ TEST(TextShapingTest, QualityChoosesHowGlyphsBecomePixels) {
         EXPECT_LE(InkRight(s), kX + Face(q).TextWidth(text) + 1) << int(q);
     }
 }
+
+TEST(TextShapingTest, LongTextsAndManyRunsMeasureAsTheirOwnText) {
+    // Runs of one repeated letter measure that letter's advance times their
+    // length, whatever the cache held before: long runs of equal length but
+    // different letters in turns, and more short runs than the cache keeps.
+    const FontFace& face = Face();
+    struct Case {
+        char Letter;
+        size_t Length;
+    };
+    const Case cases[] = {{'i', 40000}, {'W', 40000}, {'i', 40000}, {'m', 1000}, {'W', 40000}, {'l', 40001}};
+    for (const Case& c : cases) {
+        const std::string text(c.Length, c.Letter);
+        const int one = face.TextWidth(std::string(1, c.Letter));
+        EXPECT_EQ(face.TextWidth(text), one * static_cast<int>(c.Length)) << c.Letter << c.Length;
+        const TextLayout& layout = face.Layout(text);
+        ASSERT_EQ(layout.Clusters.size(), c.Length);
+        EXPECT_EQ(layout.Clusters.back().Right, one * static_cast<int>(c.Length));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t n = 1; n <= 300; ++n) {
+            const std::string text = std::string(n, 'x') + std::string(1000 - n, 'i');
+            ASSERT_EQ(face.TextWidth(text), static_cast<int>(n) * face.TextWidth("x") +
+                                                static_cast<int>(1000 - n) * face.TextWidth("i"))
+                << n;
+        }
+}

@@ -2,9 +2,12 @@
 // end ellipses. Text is UTF-8; lines break only between user-perceived
 // characters. Lines are found one at a time straight from the caller's bytes,
 // so drawing allocates nothing once the font has shaped the pieces before.
+// No step walks the text again for each line or character, so a caption of
+// a megabyte costs about a thousand times one of a kilobyte, not a million.
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/internal/FontEngine.h>
@@ -66,8 +69,13 @@ public:
             FDone = true;
             return true;
         }
-        size_t hard = FPos;
-        while (hard < FLength && !IsBreak(FText[hard])) ++hard;
+        // The paragraph's end is found once, not again for each of its lines.
+        if (!FHardKnown) {
+            FHard = FPos;
+            while (FHard < FLength && !IsBreak(FText[FHard])) ++FHard;
+            FHardKnown = true;
+        }
+        const size_t hard = FHard;
 
         size_t end = hard;
         size_t next = hard;
@@ -102,6 +110,7 @@ public:
         // A break ends its line; one at the very end starts no empty line.
         if (hard < FLength)
             FPos = hard + ((FText[hard] == '\r' && hard + 1 < FLength && FText[hard + 1] == '\n') ? 2 : 1);
+        FHardKnown = false;
         FDone = hard >= FLength || FPos >= FLength;
         return true;
     }
@@ -142,6 +151,8 @@ private:
     unsigned FFormat;
     int64_t FMaxWidth;
     size_t FPos = 0;
+    size_t FHard = 0;  // the hard break (or the end) that ends the current paragraph
+    bool FHardKnown = false;
     bool FDone = false;
 };
 
@@ -166,27 +177,98 @@ int64_t MeasureWidth(const FontFace& face, const char* text, size_t b, size_t e,
     return w;
 }
 
+// Exact checks of a cut, one character further back each, before the rest
+// of the line is searched by halving.
+constexpr int kStepsBack = 8;
+
+// A piece of a line shown as it is, and the width of the pieces before it.
+struct ShownRun {
+    size_t Begin;
+    size_t End;
+    int64_t Before;
+};
+
+// Working lists of the cut: character boundaries and shown pieces. Kept from
+// call to call, so that cutting allocates only for a line longer than any before.
+struct CutScratch {
+    std::vector<size_t> Bounds;
+    std::vector<ShownRun> Runs;
+};
+
+CutScratch& Scratch() {
+    thread_local CutScratch scratch;
+    return scratch;
+}
+
 // The end of the longest run of whole characters from the line's start that
-// fits room. Characters are measured one at a time (each a cached piece) and
-// the cut is then checked against the shaped prefix, which kerning may make
-// a little wider.
-size_t EllipsisCut(const FontFace& face, const char* text, const Line& line, unsigned format, int64_t room) {
+// fits room, and its width. Characters are measured one at a time (each a
+// cached piece) and the cut is then checked against the shaped prefix, which
+// kerning may make a little wider.
+//
+// A prefix shows the same pieces as the line up to its end, the last one cut
+// short (a trailing '&' is dropped either way), so its width is the width of
+// the pieces before plus that of one partial piece: no check walks the whole
+// prefix. A cut still too wide several characters back is found by halving,
+// since stepping back one character at a time would cost the square of the
+// length when characters measured alone say little (a run of "&&").
+size_t EllipsisCut(const FontFace& face, const char* text, const Line& line, unsigned format, int64_t room,
+                   int64_t& width) {
     const std::string_view t(text, line.End);
-    size_t cut = line.Begin;
+    CutScratch& scratch = Scratch();
+    std::vector<size_t>& bounds = scratch.Bounds;
+    bounds.clear();
+    bounds.push_back(line.Begin);
     int64_t sum = 0;
     for (size_t at = line.Begin; at < line.End;) {
         const size_t next = NextGrapheme(t, at);
         sum += MeasureWidth(face, text, at, next, format);
         if (sum > room) break;
-        cut = next;
+        bounds.push_back(next);
         at = next;
     }
-    while (cut > line.Begin && MeasureWidth(face, text, line.Begin, cut, format) > room) {
-        size_t prev = line.Begin;
-        for (size_t at = line.Begin; at < cut; at = NextGrapheme(t, at)) prev = at;
-        cut = prev;
+
+    std::vector<ShownRun>& runs = scratch.Runs;
+    runs.clear();
+    int64_t total = 0;
+    ForEachRun(
+        text, line.Begin, bounds.back(), !(format & DT_NOPREFIX),
+        [&](size_t b, size_t e) {
+            runs.push_back(ShownRun{b, e, total});
+            total += face.TextWidth(std::string_view(text + b, e - b));
+        },
+        [](size_t) {});
+    // Width of the prefix up to bounds[k].
+    const auto prefixWidth = [&](size_t k) -> int64_t {
+        const size_t cut = bounds[k];
+        const auto after = std::partition_point(runs.begin(), runs.end(), [&](const ShownRun& r) { return r.Begin < cut; });
+        if (after == runs.begin()) return 0;
+        const ShownRun& last = *(after - 1);
+        if (cut >= last.End) return after == runs.end() ? total : after->Before;
+        return last.Before + face.TextWidth(std::string_view(text + last.Begin, cut - last.Begin));
+    };
+
+    size_t k = bounds.size() - 1;
+    for (int step = 0; step < kStepsBack; ++step, --k) {
+        if (k == 0) {
+            width = 0;
+            return line.Begin;
+        }
+        if ((width = prefixWidth(k)) <= room) return bounds[k];
     }
-    return cut;
+    // bounds[k + 1] is too wide; the line's start is the cut of last resort.
+    size_t good = 0, bad = k + 1;
+    width = 0;
+    while (bad - good > 1) {
+        const size_t mid = good + (bad - good) / 2;
+        const int64_t w = prefixWidth(mid);
+        if (w <= room) {
+            good = mid;
+            width = w;
+        } else {
+            bad = mid;
+        }
+    }
+    return bounds[good];
 }
 
 }  // namespace
@@ -260,33 +342,47 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
         // that fit in front of it.
         size_t lineEnd = line.End;
         int64_t ellipsis = -1;
+        int64_t shown = line.Width;
         if ((format & DT_END_ELLIPSIS) && line.Width > rectWidth) {
             ellipsis = face.TextWidth(kEllipsis);
-            lineEnd = EllipsisCut(face, text, line, format, rectWidth - ellipsis);
+            lineEnd = EllipsisCut(face, text, line, format, rectWidth - ellipsis, shown);
+            shown += ellipsis;
         }
-        const int64_t shown = ellipsis < 0 ? line.Width : MeasureWidth(face, text, line.Begin, lineEnd, format) + ellipsis;
         if (ellipsis >= 0 && !(format & (DT_CENTER | DT_RIGHT))) x = rect->Left;
         else if (ellipsis >= 0 && (format & DT_CENTER)) x = (int64_t{rect->Left} + rect->Right - shown) >> 1;
         else if (ellipsis >= 0) x = int64_t{rect->Right} - shown;
         const int64_t lx = x + origin.x;
         if (opaque) FillBox(*target, clip, lx, sy, lx + shown, sy + lineHeight, background);
-        // The line lies near the clip, so its coordinates fit an int.
+        // The line lies near the clip, so its coordinates fit an int. Pieces
+        // wholly left of the clip are only measured, and once the pen is past
+        // its right edge (it only moves right) the rest of a long line is skipped.
         int64_t pen = lx;
+        const int64_t stop = int64_t{clip.Right} + lineHeight;
         ForEachRun(
             text, line.Begin, lineEnd, prefix,
             [&](size_t b, size_t e) {
+                if (pen >= stop) return;
                 const std::string_view run(text + b, e - b);
-                face.DrawText(*target, clip, static_cast<int>(pen), static_cast<int>(sy), run, color);
-                pen += face.TextWidth(run);
+                const int w = face.TextWidth(run);
+                if (pen + w + lineHeight > clip.Left)
+                    face.DrawText(*target, clip, static_cast<int>(pen), static_cast<int>(sy), run, color);
+                pen += w;
             },
             [&](size_t i) {
-                // The whole character is underlined, marks and all.
-                const size_t end = NextGrapheme(std::string_view(text, lineEnd), i);
+                if (pen >= stop) return;
+                // The whole character is underlined, marks and all. It ends at
+                // the next '&' at the latest, which is walked on its own: a
+                // joiner would make one character of all that follows, and
+                // every accelerator in it would measure the rest of the line.
+                const void* amp = std::memchr(text + i, '&', lineEnd - i);
+                const size_t limit = amp ? static_cast<size_t>(static_cast<const char*>(amp) - text) : lineEnd;
+                const size_t end = NextGrapheme(std::string_view(text, limit), i);
                 const int w = face.TextWidth(std::string_view(text + i, end - i));
                 face.DrawUnderline(*target, clip, static_cast<int>(pen), static_cast<int>(pen + w),
                                    static_cast<int>(sy), color);
             });
-        if (ellipsis >= 0) face.DrawText(*target, clip, static_cast<int>(pen), static_cast<int>(sy), kEllipsis, color);
+        if (ellipsis >= 0 && pen < stop)
+            face.DrawText(*target, clip, static_cast<int>(pen), static_cast<int>(sy), kEllipsis, color);
     }
     return SaturateInt(height);
 }

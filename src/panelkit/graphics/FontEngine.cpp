@@ -128,6 +128,12 @@ int PixelSizeFor(int height, const DesignMetrics& m) {
 
 // Shaped runs kept per face before the cache starts over; the demo needs a few dozen.
 constexpr size_t kMaxCachedRuns = 4096;
+// ... and the bytes of text they may hold: a shaped byte takes some 64 bytes
+// of glyphs and clusters, and long captions must not pile up.
+constexpr size_t kMaxCachedBytes = size_t{1} << 18;
+// A run longer than this is kept on its own, the last one only, so that one
+// long caption neither flushes the short pieces nor is shaped again on every paint.
+constexpr size_t kLongRun = size_t{1} << 14;
 
 int RoundPos(hb_position_t v) { return static_cast<int>((int64_t{v} + 32) >> 6); }
 
@@ -252,10 +258,22 @@ public:
     }
 
     const ShapedRun& Shape(std::string_view text) const {
+        if (text.size() > kLongRun) {
+            if (!FLongRun || FLongText != text) {
+                FLongRun = std::make_unique<ShapedRun>();
+                ShapeText(*this, text, *FLongRun);
+                FLongText = text;
+            }
+            return *FLongRun;
+        }
         if (auto it = FRuns.find(text); it != FRuns.end()) return *it->second;
-        if (FRuns.size() >= kMaxCachedRuns) FRuns.clear();
+        if (FRuns.size() >= kMaxCachedRuns || FRunBytes + text.size() > kMaxCachedBytes) {
+            FRuns.clear();
+            FRunBytes = 0;
+        }
         auto run = std::make_unique<ShapedRun>();
         ShapeText(*this, text, *run);
+        FRunBytes += text.size();
         return *FRuns.emplace(std::string(text), std::move(run)).first->second;
     }
 
@@ -322,6 +340,9 @@ private:
     mutable std::unordered_map<uint32_t, Glyph> FGlyphs;
     mutable std::unordered_map<char32_t, const GlyphSet*> FFallbacks;
     mutable std::unordered_map<std::string, std::unique_ptr<ShapedRun>, StringHash, std::equal_to<>> FRuns;
+    mutable size_t FRunBytes = 0;  // text bytes of the runs in FRuns
+    mutable std::string FLongText;
+    mutable std::unique_ptr<ShapedRun> FLongRun;
 };
 
 // [SECTION] Bidi ordering, itemising and shaping
@@ -333,6 +354,24 @@ bool IsMark(hb_unicode_funcs_t* uf, char32_t cp) {
         case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
         default: return cp == 0x200C || cp == 0x200D;
     }
+}
+
+// FriBidi resolves a bracket pair by looking back from it for a letter or
+// number, as far as the paragraph's start when there is none, so a long run
+// of "()" without one costs the square of its length. Past a budget of such
+// steps the brackets are resolved like other neutrals.
+bool BracketPairsAreCheap(const std::vector<FriBidiCharType>& types, const std::vector<FriBidiBracketType>& brackets) {
+    const size_t budget = 64 * types.size() + 4096;
+    size_t steps = 0, lastStrong = 0;
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (FRIBIDI_IS_STRONG(types[i]) || FRIBIDI_IS_NUMBER(types[i])) {
+            lastStrong = i;
+        } else if (FRIBIDI_IS_BRACKET_OPEN(brackets[i])) {
+            steps += i - lastStrong;
+            if (steps > budget) return false;
+        }
+    }
+    return true;
 }
 
 // Splits the text into runs of one direction, one face and one script,
@@ -360,6 +399,7 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
         std::vector<FriBidiBracketType> brackets(n);
         fribidi_get_bidi_types(chars, len, types.data());
         fribidi_get_bracket_types(chars, len, types.data(), brackets.data());
+        if (!BracketPairsAreCheap(types, brackets)) std::fill(brackets.begin(), brackets.end(), FRIBIDI_NO_BRACKET);
         FriBidiParType base = FRIBIDI_PAR_ON;
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()) == 0)
             std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
