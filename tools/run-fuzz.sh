@@ -14,6 +14,7 @@ panel_setup --dev
 # 250, and reach more in the same time.
 targets=(
   "reader 8192"
+  "roundtrip 8192"
   "bitmap 4096"
   "icon 4096"
   "input 128"
@@ -22,6 +23,7 @@ targets=(
 
 echo "== fuzz targets (short run) =="
 panel_build fuzz --target reader_fuzz bitmap_fuzz icon_fuzz input_fuzz text_fuzz
+panel_build fuzz --target roundtrip_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

@@ -32,9 +32,10 @@ public:
     // How many images fit before the list makes room again.
     int Capacity() const { return static_cast<int>(FImages.capacity()); }
     // How many images room is made for at a time (at most kMaxAllocStep).
+    // At least 1, as a description stores it: a smaller value is taken as 1.
     static constexpr int kMaxAllocStep = 256;
     int AllocBy() const { return FAllocBy; }
-    void SetAllocBy(int v) { FAllocBy = v; }
+    void SetAllocBy(int v) { FAllocBy = v < 1 ? 1 : v; }
 
     // Adds the bitmap's images (one per Width-wide strip, at least one);
     // pixels whose RGB equals maskColor become transparent (clNone: none do;
