@@ -13,53 +13,16 @@
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/components/Components.h>
-#include <panelkit/controls/Form.h>
-#include <panelkit/controls/Panel.h>
 #include <panelkit/core/Exceptions.h>
-#include <panelkit/core/Published.h>
 #include <panelkit/runtime/Application.h>
 #include <panelkit/streaming/Reader.h>
 #include <panelkit/streaming/Writer.h>
 
+#include "FuzzForm.h"
+
 using namespace panelkit;
 
 namespace {
-
-class TFuzzForm : public TForm {
-public:
-    using TForm::TForm;
-    const char* ClassName() const override { return "TFuzzForm"; }
-    static const TClassInfo& StaticClassInfo() {
-        static const TClassInfo info(TPublished<TFuzzForm>("TFuzzForm", &TForm::StaticClassInfo())
-                                         .Field("Panel1", &TFuzzForm::Panel1)
-                                         .Method("Notify", &TFuzzForm::Notify)
-                                         .Method("Mouse", &TFuzzForm::Mouse)
-                                         .Method("PointerMove", &TFuzzForm::PointerMove)
-                                         .Method("Key", &TFuzzForm::Key)
-                                         .Method("Slide", &TFuzzForm::Slide)
-                                         .Method("FreeSender", &TFuzzForm::FreeSender));
-        return info;
-    }
-    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
-
-    // The handlers read the form's own members, as an application's do, so
-    // that a handler running on a half-destroyed form is seen by ASan.
-    TPanel* Panel1 = nullptr;
-    void Notify(TObject*) { ++Calls; }
-    void Mouse(TObject*, TMouseButton, TShiftState, int, int) { ++Calls; }
-    void PointerMove(TObject*, TShiftState, int, int) { ++Calls; }
-    void Key(TObject*, uint16_t& key, TShiftState) {
-        ++Calls;
-        key = 0;
-    }
-    void Slide(TObject*, uint16_t, bool) { ++Calls; }
-    // Only ever bound to OnDestroy by the seeds: a handler that touches the
-    // derived form's members while it goes.
-    void FreeSender(TObject* sender) { Calls += sender == this ? 1 : 2; }
-
-    std::unique_ptr<int> Owned = std::make_unique<int>(0);
-    int Calls = 0;
-};
 
 struct Rig {
     Rig() {

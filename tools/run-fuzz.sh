@@ -18,6 +18,7 @@ panel_setup --dev
 # worst under the sanitizers; a path quadratic in the length takes minutes).
 targets=(
   "reader 8192"
+  "roundtrip 8192"
   "bitmap 4096"
   "image 4096"
   "icon 4096"
@@ -26,7 +27,7 @@ targets=(
 )
 
 echo "== fuzz targets (short run) =="
-panel_build fuzz --target reader_fuzz bitmap_fuzz image_fuzz icon_fuzz input_fuzz text_fuzz
+panel_build fuzz --target reader_fuzz roundtrip_fuzz bitmap_fuzz image_fuzz icon_fuzz input_fuzz text_fuzz
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <panelkit/components/SPanel.h>
@@ -253,9 +254,10 @@ TEST_F(DragResizeTest, MoveWrapsAt32Bits) {
     p->SetBounds(110, 80, 100, 80);
     Screen->SetCursor(crSizeAll);
     p->MouseDown(mbLeft, ssLeft, -2000000000, 0);
-    // dx = 4000000000 wraps to -294967296.
+    // dx = 4000000000 wraps to -294967296; the position that gives is
+    // clamped to the range a description stores.
     p->MouseMove(ssLeft, 2000000000, 0);
-    EXPECT_EQ(p->Left(), 110 - 294967296);
+    EXPECT_EQ(p->Left(), std::max(110 - 294967296, -kMaxControlExtent));
     EXPECT_EQ(p->Top(), 80);
 }
 

@@ -462,14 +462,16 @@ TEST_F(SlideTest, ZeroSlideStepsTakesFinalSize) {
 }
 
 TEST_F(SlideTest, ScalingWrapsAt32Bits) {
-    // 14 * 200000000 does not fit in 32 bits: it wraps to -1494967296, and
-    // -1494967296 / 15 rounded down is -99664487.
-    auto* p = MakePanel(sTop, Bounds(0, 0, 10, 200000000));
+    // 2999 * 1000000 does not fit in 32 bits: it wraps to -1295967296, and
+    // -1295967296 / 3000 rounded down is -431990, a size SetBounds clamps to 0.
+    auto* p = MakePanel(sTop, Bounds(0, 0, 10, kMaxControlExtent));
     p->SetParent(nullptr);
+    p->SetSlideSteps(3000);
     p->SlideOut();
     Tick();
-    EXPECT_EQ(p->Height(), -99664487);
-    Advance(200);
+    EXPECT_EQ(p->N(), 2999);
+    EXPECT_EQ(p->Height(), 0);
+    Advance(3000 * 5 + 200);
     EXPECT_FALSE(p->Running());
     EXPECT_FALSE(p->Visible());
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -97,7 +98,8 @@ TEST_F(ToolPanelTest, CapHeightWrapsStopHeightTo16Bits) {
     for (auto [cap, stop] : cases) {
         p.SetCapHeight(cap);
         EXPECT_EQ(p.StopHeightValue(), stop) << cap;
-        EXPECT_EQ(p.CaptionButton()->Height(), cap);
+        // The button's height is a control's size: never below 0.
+        EXPECT_EQ(p.CaptionButton()->Height(), std::max(cap, 0));
     }
 }
 

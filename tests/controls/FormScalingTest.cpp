@@ -1,6 +1,8 @@
 // Forms designed at one resolution and shown at another: built in code they
 // scale when their window is created, read from a description when loaded,
 // and either way once.
+#include <string>
+
 #include <panelkit/controls/Button.h>
 #include <panelkit/streaming/Reader.h>
 #include "support/Fixture.h"
@@ -107,6 +109,33 @@ TEST_F(FormScalingTest, ConstraintsScaleWithTheForm) {
     EXPECT_EQ(Form->ClientWidth(), 600);
     EXPECT_EQ(Button->Constraints()->MaxHeight(), 60);
     EXPECT_EQ(Button->Height(), 48);
+}
+
+// Shown while it is read (Visible = True stands before PixelsPerInch) or
+// after, a form scales once, with everything read, and its aligned children
+// fill the scaled client area instead of being aligned and then scaled again.
+TEST_F(FormScalingTest, AlignedChildrenFillTheScaledForm) {
+    for (const char* visible : {"", "  Visible = True\n"}) {
+        SCOPED_TRACE(*visible ? "shown while read" : "shown after");
+        TearDown();
+        SetUp();
+        Backend->SetDpi(192);
+        ReadComponent(std::string("object F : TForm {\n  Width = 308\n  Height = 227\n") + visible +
+                          "  PixelsPerInch = 96\n"
+                          "  object P : TPanel {\n    Align = alTop\n    Height = 40\n"
+                          "    object Q : TPanel { Align = alClient }\n  }\n"
+                          "  object B : TButton {\n    Left = 200\n    Top = 100\n    Width = 76\n    Height = 24\n"
+                          "    Anchors = [akTop, akRight]\n  }\n}\n",
+                      Form);
+        ShowForm();
+        ASSERT_EQ(Form->ControlCount(), 2);
+        auto* p = static_cast<TWinControl*>(Form->Controls(0));
+        ASSERT_EQ(p->ControlCount(), 1);
+        EXPECT_EQ(Form->ClientWidth(), 600);
+        EXPECT_EQ(p->BoundsRect(), Bounds(0, 0, 600, 80));
+        EXPECT_EQ(p->Controls(0)->BoundsRect(), p->ClientRect());
+        EXPECT_EQ(Form->Controls(1)->BoundsRect(), Bounds(400, 200, 152, 48));
+    }
 }
 
 }  // namespace

@@ -198,7 +198,8 @@ TEST_F(HostileSizes, AllocByCannotReserveMoreThanABoundedStep) {
 }
 
 // 2 200 top-aligned panels of height 1 000 000 overflowed the room left;
-// four of 1 000 000 000 do the same in 32 bits.
+// four of 1 000 000 000 (clamped to the largest size, kMaxControlExtent)
+// add up past the positions a control takes, and stop at the largest.
 class Alignment : public HeadlessTest {};
 
 TEST_F(Alignment, PastTheIntegerRangeClampsInsteadOfOverflowing) {
@@ -211,10 +212,11 @@ TEST_F(Alignment, PastTheIntegerRangeClampsInsteadOfOverflowing) {
         panels.push_back(p);
     }
     ShowForm();
+    EXPECT_EQ(panels[0]->Height(), kMaxControlExtent);
     EXPECT_EQ(panels[0]->Top(), 0);
-    EXPECT_EQ(panels[1]->Top(), 1000000000);
-    EXPECT_EQ(panels[2]->Top(), 2000000000);
-    EXPECT_EQ(panels[3]->Top(), INT32_MAX);
+    EXPECT_EQ(panels[1]->Top(), kMaxControlExtent);
+    EXPECT_EQ(panels[2]->Top(), kMaxControlExtent);
+    EXPECT_EQ(panels[3]->Top(), kMaxControlExtent);
     for (TPanel* p : panels) EXPECT_EQ(p->Width(), Form->ClientWidth());
 }
 

@@ -1,4 +1,12 @@
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+#include <panelkit/components/Components.h>
+#include <panelkit/controls/ComboBox.h>
 
 #include "StreamingSupport.h"
 #include "support/Fixture.h"
@@ -231,6 +239,221 @@ TEST_F(StreamingRoundTrip, ColoursAndCursorsByNameOrNumber) {
     // A colour may also be given as its 32-bit pattern.
     TTestForm* hex = ReadInto("object F : TTestForm { Color = 0xFF000003 }");
     EXPECT_EQ(hex->Color(), SysColor(3));
+}
+
+// Values at the edges of what the setters take, set in code or read from a
+// description, and derived ones (a size a constraint or scaling made): the
+// text written from such a form reads back, and writing that gives it again.
+class StreamingExtremes : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        RegisterComponentClasses();
+        // The form's size is not its window's: a small window is enough and
+        // keeps the pixels cheap.
+        Backend->SetMaxClientSize(Point(320, 240));
+    }
+};
+
+template <class T>
+T* Add(TTestForm& f, const char* name) {
+    auto* c = new T(&f);
+    c->SetName(name);
+    if constexpr (std::is_base_of_v<TControl, T>) c->SetParent(&f);
+    return c;
+}
+
+template <class T>
+T& Named(TTestForm& f, const char* name) {
+    auto* c = dynamic_cast<T*>(f.FindComponent(name));
+    if (!c) throw std::runtime_error(std::string("no ") + name);
+    return *c;
+}
+
+TEST_F(StreamingExtremes, WhatIsWrittenReadsBackAndWritesTheSame) {
+    static constexpr int kMax = kMaxControlExtent;
+    struct Case {
+        const char* Name;
+        int ScreenDpi;
+        // Sets the extreme on a new form, in code or by reading a description.
+        std::function<void(TTestForm&)> Set;
+        // What the form read back from the written text holds.
+        std::function<void(TTestForm&)> Expect;
+    };
+    const Case cases[] = {
+        {"a minimum width beyond the widths a description holds", 96,
+         [](TTestForm& f) {
+             ReadComponent("object F : TTestForm {\n  Constraints {\n    MinWidth = 2147483647\n  }\n}\n", &f);
+         },
+         [](TTestForm& f) {
+             EXPECT_EQ(f.Width(), kMax);
+             EXPECT_EQ(f.Constraints()->MinWidth(), kMax);
+         }},
+        {"limits at the 32-bit edges", 96,
+         [](TTestForm& f) {
+             auto* p = Add<TPanel>(f, "P");
+             p->Constraints()->SetMaxWidth(INT_MAX);
+             p->Constraints()->SetMinWidth(INT_MIN);
+             p->Constraints()->SetMaxHeight(INT_MIN);
+             p->Constraints()->SetMinHeight(INT_MAX);
+         },
+         [](TTestForm& f) {
+             const TSizeConstraints& c = *Named<TPanel>(f, "P").Constraints();
+             EXPECT_EQ(c.MaxWidth(), kMax);
+             EXPECT_EQ(c.MinWidth(), 0);
+             EXPECT_EQ(c.MaxHeight(), 0);
+             EXPECT_EQ(c.MinHeight(), kMax);
+             EXPECT_EQ(Named<TPanel>(f, "P").Height(), kMax);
+         }},
+        {"bounds at the 32-bit edges", 96,
+         [](TTestForm& f) { Add<TPanel>(f, "P")->SetBounds(INT_MIN, INT_MAX, INT_MAX, INT_MIN); },
+         [](TTestForm& f) {
+             EXPECT_EQ(Named<TPanel>(f, "P").BoundsRect(), Bounds(-kMax, kMax, kMax, 0));
+         }},
+        {"a client size at the 32-bit edges", 96,
+         [](TTestForm& f) {
+             f.SetClientWidth(INT_MAX);
+             f.SetClientHeight(INT_MIN);
+         },
+         [](TTestForm& f) {
+             EXPECT_EQ(f.Width(), kMax);
+             EXPECT_EQ(f.Height(), 0);
+         }},
+        {"a resolution below any display's", 96,
+         [](TTestForm& f) {
+             f.SetScaled(false);
+             f.SetPixelsPerInch(1);
+         },
+         [](TTestForm& f) { EXPECT_EQ(f.PixelsPerInch(), TForm::kMinPixelsPerInch); }},
+        {"a resolution beyond any display's", 96,
+         [](TTestForm& f) {
+             f.SetScaled(false);
+             f.SetPixelsPerInch(INT_MAX);
+         },
+         [](TTestForm& f) { EXPECT_EQ(f.PixelsPerInch(), TForm::kMaxPixelsPerInch); }},
+        {"sizes and limits scaled past the stored range", TForm::kMaxPixelsPerInch,
+         [](TTestForm& f) {
+             ReadComponent("object F : TTestForm {\n  PixelsPerInch = 24\n  Width = 1000000\n"
+                           "  Constraints {\n    MaxWidth = 999999\n  }\n"
+                           "  object P : TPanel {\n    Left = -999999\n    Height = 999999\n  }\n"
+                           "  object C : TComboBox {\n    ItemHeight = 1000\n  }\n}\n",
+                           &f);
+         },
+         [](TTestForm& f) {
+             EXPECT_EQ(f.Width(), kMax);
+             EXPECT_EQ(f.Constraints()->MaxWidth(), kMax);
+             EXPECT_EQ(Named<TPanel>(f, "P").Left(), -kMax);
+             EXPECT_EQ(Named<TPanel>(f, "P").Height(), kMax);
+             EXPECT_EQ(Named<TComboBox>(f, "C").ItemHeight(), TComboBox::kMaxItemHeight);
+         }},
+        {"list sizes at the 32-bit edges", 96,
+         [](TTestForm& f) {
+             auto* c = Add<TComboBox>(f, "C");
+             c->SetItemHeight(INT_MAX);
+             c->SetDropDownCount(INT_MIN);
+             Add<TImageList>(f, "L")->SetAllocBy(INT_MIN);
+         },
+         [](TTestForm& f) {
+             EXPECT_EQ(Named<TComboBox>(f, "C").ItemHeight(), TComboBox::kMaxItemHeight);
+             EXPECT_EQ(Named<TComboBox>(f, "C").DropDownCount(), 1);
+             EXPECT_EQ(Named<TImageList>(f, "L").AllocBy(), 1);
+         }},
+        {"picture frames at the 32-bit edges", 96,
+         [](TTestForm& f) {
+             Add<TImages>(f, "I")->SetBorderWidth(INT32_MIN);
+             Add<TImButton>(f, "B")->SetBorderWidth(INT32_MAX);
+         },
+         [](TTestForm& f) {
+             EXPECT_EQ(Named<TImages>(f, "I").BorderWidth(), INT32_MIN);
+             EXPECT_EQ(Named<TImButton>(f, "B").BorderWidth(), INT32_MAX);
+         }},
+        {"integers at their types' edges", 96,
+         [](TTestForm& f) {
+             f.SetTag(INTPTR_MIN);
+             f.SetTextHeight(INT_MAX);
+             f.Font()->SetHeight(INT_MIN);
+             f.Font()->SetColor(static_cast<TColor>(0xFFFFFFFFu));
+             auto* t = Add<TToolPanel>(f, "T");
+             t->SetTag(INTPTR_MAX);
+             t->SetCapHeight(INT32_MIN);
+             t->SetColor_Hi(INT32_MIN);
+             t->SetSlideSpeed(UINT16_MAX);
+             t->SetSlideSteps(UINT16_MAX);
+             t->SetCursor(INT16_MIN);
+             t->SetTabOrder(INT_MIN);
+             auto* b = Add<TImButton>(f, "B");
+             b->SetOffset(UINT16_MAX);
+             b->SetColorHi(INT32_MAX);
+             Add<TTimer>(f, "Tm")->SetInterval(UINT32_MAX);
+         },
+         [](TTestForm& f) {
+             EXPECT_EQ(f.Tag(), INTPTR_MIN);
+             EXPECT_EQ(f.TextHeight(), INT_MAX);
+             EXPECT_EQ(f.Font()->Height(), INT_MIN);
+             EXPECT_EQ(f.Font()->Color(), static_cast<TColor>(0xFFFFFFFFu));
+             auto& t = Named<TToolPanel>(f, "T");
+             EXPECT_EQ(t.Tag(), INTPTR_MAX);
+             EXPECT_EQ(t.CapHeight(), INT32_MIN);
+             EXPECT_EQ(t.Color_Hi(), INT32_MIN);
+             EXPECT_EQ(t.SlideSpeed(), UINT16_MAX);
+             EXPECT_EQ(t.SlideSteps(), UINT16_MAX);
+             EXPECT_EQ(t.Cursor(), INT16_MIN);
+             EXPECT_EQ(t.TabOrder(), INT_MIN);
+             EXPECT_EQ(Named<TImButton>(f, "B").Offset(), UINT16_MAX);
+             EXPECT_EQ(Named<TImButton>(f, "B").ColorHi(), INT32_MAX);
+             EXPECT_EQ(Named<TTimer>(f, "Tm").Interval(), UINT32_MAX);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Backend->SetDpi(c.ScreenDpi);
+        auto* original = new TTestForm(App.get());
+        original->SetName("F");
+        c.Set(*original);
+        original->ShowForm();
+        const std::string first = WriteComponent(original);
+        delete original;
+
+        auto* copy = new TTestForm(App.get());
+        try {
+            ReadComponent(first, copy);
+        } catch (const EReadError& e) {
+            delete copy;
+            ADD_FAILURE() << "the written text does not read back: " << e.what() << "\n" << first;
+            continue;
+        }
+        copy->ShowForm();
+        EXPECT_EQ(WriteComponent(copy), first);
+        c.Expect(*copy);
+        delete copy;
+    }
+}
+
+// A value equal to its property's declared default is not written, so a new
+// instance must have it: otherwise it reads back as the constructor's value.
+TEST_F(StreamingExtremes, EveryDeclaredDefaultReadsBackAsItself) {
+    for (const TRegisteredClass* rc : RegisteredClasses()) {
+        // A program's form class (the demo's, once registered) reads its own
+        // description, handlers and all: not one to nest in a test form.
+        if (rc->Info().InheritsFrom("TForm") && rc->Name != "TForm") continue;
+        for (const TPropInfo* p : rc->Info().Properties()) {
+            if (!p->Default || p->ReadOnly() || p->Kind == TPropKind::Component || p->Kind == TPropKind::Event)
+                continue;
+            SCOPED_TRACE(rc->Name + "." + p->Name);
+            auto* f = new TTestForm(App.get());
+            f->SetName("F");
+            TComponent* c = rc->Create(f);
+            c->SetName("C");
+            if (auto* control = dynamic_cast<TControl*>(c)) control->SetParent(f);
+            p->Set(*c, *p->Default);
+            const std::string text = WriteComponent(f);
+            delete f;
+            auto* copy = new TTestForm(App.get());
+            ReadComponent(text, copy);
+            EXPECT_TRUE(p->Get(*copy->FindComponent("C")) == *p->Default) << text;
+            delete copy;
+        }
+    }
 }
 
 }  // namespace

@@ -195,8 +195,10 @@ void TImButton::Paint() {
 const TClassInfo& TImButton::StaticClassInfo() {
     // Only Color declares a default (clWindow, and it is stored only while
     // ParentColor is off); Font is written even while ParentFont is on.
+    // Cursor has none: a new button's is crHandPoint, not the control's.
     // Visible is the button's own flag, published at this class's place.
     static const TClassInfo info(TPublished<TImButton>(&TImages::StaticClassInfo())
+                                     .Override("Cursor").NoDefault()
                                      .Publish("Caption").NoDefault()
                                      .Publish("Color")
                                      .Enum("Alignment", &TImButton::Alignment, &TImButton::SetAlignment, AlignmentType)

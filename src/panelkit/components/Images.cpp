@@ -167,7 +167,9 @@ constexpr TEnumType kImagesStateType{"TImagesState", kImagesStateIdents};
 
 const TClassInfo& TImages::StaticClassInfo() {
     // No value property here declares a default: all are written. State is
-    // read-only and so never stored.
+    // read-only and so never stored. BorderWidth reads any 32-bit value, as
+    // its setter takes one: a frame too wide to lay out is the painter's
+    // overflow error, not a form that cannot be read back.
     static const TClassInfo info(TPublished<TImages>(&TGraphicControl::StaticClassInfo())
                                      .Ref("Images", &TImages::Images, &TImages::SetImages)
                                      .Event("OnMouseLeave", &TImages::OnMouseLeave)
@@ -175,7 +177,6 @@ const TClassInfo& TImages::StaticClassInfo() {
                                      .Boolean("Transparent", &TImages::Transparent, &TImages::SetTransparent)
                                      .Enum("State", &TImages::State, nullptr, kImagesStateType)
                                      .Int("BorderWidth", &TImages::BorderWidth, &TImages::SetBorderWidth)
-                                     .Range(0, INT32_MAX)
                                      .Publish("Anchors")
                                      .Publish("AutoSize")
                                      .Publish("ParentColor")

@@ -272,9 +272,14 @@ void TToolPanel::CMMouseLeave(TMessage& msg) {
 
 const TClassInfo& TToolPanel::StaticClassInfo() {
     // No defaults: a stored tool panel carries every value. The glyph lists
-    // are written only when they name a list of the form's.
+    // are written only when they name a list of the form's. The panel's
+    // BevelOuter and BorderWidth lose the defaults a plain panel has, since
+    // a new tool panel starts elsewhere: left out, they would read back as
+    // the tool panel's values.
     static const TClassInfo info(
         TPublished<TToolPanel>(&TSPanel::StaticClassInfo())
+            .Override("BevelOuter").NoDefault()
+            .Override("BorderWidth").NoDefault()
             .Ref("ImagesUp", &TToolPanel::ImagesUp, &TToolPanel::SetImagesUp)
             .Ref("ImagesDown", &TToolPanel::ImagesDown, &TToolPanel::SetImagesDown)
             .Int("CapHeight", &TToolPanel::CapHeight, &TToolPanel::SetCapHeight)

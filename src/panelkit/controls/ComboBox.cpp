@@ -206,7 +206,7 @@ void TComboBox::ChangeScale(int m, int d) {
 }
 
 void TComboBox::SetItemHeight(int v) {
-    if (v < 1) v = 1;
+    v = std::clamp(v, 1, kMaxItemHeight);
     if (v == FItemHeight) return;
     CloseUp();
     FItemHeight = v;
@@ -214,7 +214,7 @@ void TComboBox::SetItemHeight(int v) {
 }
 
 void TComboBox::SetDropDownCount(int v) {
-    if (v < 1) v = 1;
+    v = std::clamp(v, 1, kMaxDropDownCount);
     if (v == FDropDownCount) return;
     CloseUp();
     FDropDownCount = v;
@@ -750,22 +750,24 @@ void SetItemsOf(TComboBox& c, const std::vector<std::string>& items) {
 }  // namespace
 
 const TClassInfo& TComboBox::StaticClassInfo() {
+    // A new combo box has a colour of its own, so ParentColor, off from the
+    // start, has no default: left out, True would read back as False.
     static const TClassInfo info(TPublished<TComboBox>(&TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
                                      .Publish("Color")
                                      .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
-                                     .Publish("ParentColor")
+                                     .Publish("ParentColor").NoDefault()
                                      .Publish("ParentFont")
                                      .Publish("ParentShowHint")
                                      .Publish("ShowHint")
                                      .Enum("Style", &TComboBox::Style, &TComboBox::SetStyle, kComboStyleType)
                                      .Default(csDropDown)
                                      .Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)
-                                     .Range(1, 1000)
+                                     .Range(1, kMaxItemHeight)
                                      .Int("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
-                                     .Range(1, 1000).Default(8)
+                                     .Range(1, kMaxDropDownCount).Default(8)
                                      .Publish("TabOrder")
                                      .Publish("TabStop")
                                      .Override("TabStop").Default(true)

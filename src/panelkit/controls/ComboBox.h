@@ -38,6 +38,10 @@ public:
     void SetItemIndex(int v);
     // The selected item's text, empty without a selection.
     std::string Text() const;
+    // Both clamp to 1..1000, the range a description stores; scaling a
+    // form up stops the rows at that height too.
+    static constexpr int kMaxItemHeight = 1000;
+    static constexpr int kMaxDropDownCount = 1000;
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int v);
     int DropDownCount() const { return FDropDownCount; }

@@ -1,5 +1,7 @@
 #include <panelkit/controls/Control.h>
 
+#include <algorithm>
+
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/core/Published.h>
 
@@ -72,8 +74,10 @@ int TControl::ChromeScale() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    width = FConstraints.ConstrainWidth(width);
-    height = FConstraints.ConstrainHeight(height);
+    width = std::clamp(FConstraints.ConstrainWidth(width), 0, kMaxControlExtent);
+    height = std::clamp(FConstraints.ConstrainHeight(height), 0, kMaxControlExtent);
+    left = std::clamp(left, -kMaxControlExtent, kMaxControlExtent);
+    top = std::clamp(top, -kMaxControlExtent, kMaxControlExtent);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     const TRect old = BoundsRect();
     // The area the control leaves must be redrawn by its parent.
@@ -176,6 +180,17 @@ void TControl::SetParentColor(bool v) {
     if (v == FParentColor) return;
     FParentColor = v;
     if (v && FParent) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+    // The writer leaves out a colour of the control's own that equals the
+    // declared default: read without one, the control has that default,
+    // not the parent's colour it was following. A stored Color after this
+    // overrides it; one before it turned ParentColor off already.
+    if (!v && (ComponentState() & csLoading)) {
+        const TPropInfo* color = ClassInfo().FindProperty("Color");
+        if (color && color->Default && FColor != std::get<int64_t>(*color->Default)) {
+            FColor = static_cast<TColor>(std::get<int64_t>(*color->Default));
+            Perform(CM_COLORCHANGED, 0, 0);
+        }
+    }
 }
 
 void TControl::SetParentFont(bool v) {
@@ -470,10 +485,9 @@ const TClassInfo& TSizeConstraints::StaticClassInfo() {
 
 const TClassInfo& TControl::StaticClassInfo() {
     // Every control publishes its place, cursor and hint; the rest is
-    // declared here and published by the classes that want it. A stored
-    // position or size stays far from the 32-bit limits, so that layout sums
-    // over many controls cannot overflow.
-    constexpr int64_t kMaxStoredExtent = 1000000;
+    // declared here and published by the classes that want it. Positions
+    // and sizes have the range SetBounds clamps to.
+    constexpr int64_t kMaxStoredExtent = kMaxControlExtent;
     static const TClassInfo info(
         TPublished<TControl>(&TComponent::StaticClassInfo())
             .Int("Left", &TControl::Left, &TControl::SetLeft).Range(-kMaxStoredExtent, kMaxStoredExtent)

@@ -26,9 +26,17 @@ enum : TControlStyle {
     csAcceptsControls = 1 << 4,
 };
 
+// The farthest a control's position goes either way from its parent's
+// origin, and its largest size and size limit: what a description stores.
+// The setters clamp to it, so that whatever is set writes out as a value
+// that reads back, and layout sums over many controls stay far from the
+// 32-bit limits.
+inline constexpr int kMaxControlExtent = 1000000;
+
 // Limits on a control's size in pixels; 0 leaves a limit off. A minimum
 // above the maximum wins, so a control never gets smaller than asked. Stored
 // in a description as a property block (Constraints { MinWidth = 300 }).
+// A limit below 0 is taken as 0, one above kMaxControlExtent as that.
 class TSizeConstraints : public TObject {
 public:
     static const TClassInfo& StaticClassInfo();
@@ -49,7 +57,8 @@ public:
     // hold its frame, which keeps its size: only the rest is scaled.
     void ChangeScale(int m, int d, int frameWidth = 0, int frameHeight = 0) {
         auto scale = [&](int& v, int frame) {
-            if (v > 0) v = std::max(1, MulDiv(std::max(0, v - frame), m, d) + frame);
+            if (v > 0)
+                v = std::clamp(MulDiv(std::max(0, v - frame), m, d), 1 - frame, kMaxControlExtent - frame) + frame;
         };
         scale(FMinWidth, frameWidth);
         scale(FMaxWidth, frameWidth);
@@ -66,7 +75,7 @@ private:
         return v;
     }
     void Set(int& field, int v) {
-        v = v < 0 ? 0 : v;
+        v = std::clamp(v, 0, kMaxControlExtent);
         if (v == field) return;
         field = v;
         OnChange(nullptr);
@@ -99,7 +108,9 @@ public:
     void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
     void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
     // Applies at once; a windowed control whose window exists receives
-    // WM_SIZE before this returns when its size changed.
+    // WM_SIZE before this returns when its size changed. The size is brought
+    // within the constraints, then position and size are clamped to
+    // kMaxControlExtent (a size to 0 at least).
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }

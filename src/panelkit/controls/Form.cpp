@@ -57,7 +57,10 @@ Surface* TForm::WindowSurface() const {
 void TForm::CreateWnd() {
     IBackend* backend = FHost->WindowBackend();
     if (FWindow == kNoWindow && backend) {
-        ScaleToScreen();
+        // A form shown while it is read (Visible = True comes before
+        // PixelsPerInch in a description) scales in Loaded, once every
+        // stored value, its resolution included, is in.
+        if (!(ComponentState() & csLoading)) ScaleToScreen();
         WindowParams p;
         p.Title = Caption();
         const TPoint origin = ScreenOrigin();
@@ -288,14 +291,16 @@ void TForm::InvalidateWindowRect(const TRect& r) {
 }
 
 void TForm::ChangeScale(int m, int d) {
-    const TRect client = ClientRect();
-    Constraints()->ChangeScale(m, d, 2 * kFrameWidth, kCaptionHeight + kFrameWidth);
-    SetClientWidth(MulDiv(client.Width(), m, d));
-    SetClientHeight(MulDiv(client.Height(), m, d));
-    ConstraintsChanged();
-    // Children that follow the form's font take the scaled one from here.
-    Font()->SetHeight(MulDiv(Font()->Height(), m, d));
-    ScaleChildren(m, d);
+    ScaleHoldingLayout([&] {
+        const TRect client = ClientRect();
+        Constraints()->ChangeScale(m, d, 2 * kFrameWidth, kCaptionHeight + kFrameWidth);
+        SetClientWidth(MulDiv(client.Width(), m, d));
+        SetClientHeight(MulDiv(client.Height(), m, d));
+        ConstraintsChanged();
+        // Children that follow the form's font take the scaled one from here.
+        Font()->SetHeight(MulDiv(Font()->Height(), m, d));
+        ScaleChildren(m, d);
+    });
 }
 
 void TForm::Loaded() {

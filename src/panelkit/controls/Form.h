@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ public:
     static constexpr int kCaptionHeight = 23;  // caption bar, top frame included
 
     TRect ClientRect() const override;
-    void SetClientWidth(int w) { SetWidth(w + 2 * kFrameWidth); }
-    void SetClientHeight(int h) { SetHeight(h + kCaptionHeight + kFrameWidth); }
+    // Summed in 64 bits, so that a client size near the 32-bit limit is
+    // clamped like any other (to kMaxControlExtent outside) instead of wrapping.
+    void SetClientWidth(int w) { SetWidth(OuterSize(w, 2 * kFrameWidth)); }
+    void SetClientHeight(int h) { SetHeight(OuterSize(h, kCaptionHeight + kFrameWidth)); }
 
     // Screen position of the client area's top-left corner.
     TPoint ScreenOrigin() const;
@@ -79,11 +83,12 @@ public:
     // screen's is scaled to the screen's once, within this range, while
     // Scaled is on: a form read from a description when it is loaded, a
     // form built in code when its window is created. PixelsPerInch is the
-    // screen's afterwards.
+    // screen's afterwards. SetPixelsPerInch clamps to this range, the one a
+    // description stores.
     static constexpr int kMinPixelsPerInch = 24;
     static constexpr int kMaxPixelsPerInch = 1200;
     int PixelsPerInch() const { return FPixelsPerInch; }
-    void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
+    void SetPixelsPerInch(int v) { FPixelsPerInch = std::clamp(v, kMinPixelsPerInch, kMaxPixelsPerInch); }
     bool Scaled() const { return FScaled; }
     void SetScaled(bool v) { FScaled = v; }
     // Design-time facts a stored description carries along.
@@ -137,6 +142,10 @@ protected:
     void ScaleToScreen();
 
 private:
+    static int OuterSize(int client, int frame) {
+        return static_cast<int>(std::min<int64_t>(int64_t{client} + frame, kMaxControlExtent));
+    }
+
     WindowId FWindow = kNoWindow;
     std::vector<TRect> FDirty;
     std::vector<TRect> FPainting;

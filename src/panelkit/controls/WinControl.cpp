@@ -143,8 +143,18 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive
 }
 
 void TWinControl::ChangeScale(int m, int d) {
-    TControl::ChangeScale(m, d);
-    ScaleChildren(m, d);
+    ScaleHoldingLayout([&] {
+        TControl::ChangeScale(m, d);
+        ScaleChildren(m, d);
+    });
+}
+
+void TWinControl::AlignScaled() {
+    // Anchored children were scaled where they stand: there is no change
+    // of size left for them to follow.
+    FAlignedWidth = ClientWidth();
+    FAlignedHeight = ClientHeight();
+    AlignControls();
 }
 
 void TWinControl::ScaleChildren(int m, int d) {
@@ -190,6 +200,7 @@ void TWinControl::WMKeyDown(TMessage& msg) {
 void TWinControl::KeyDown(uint16_t& key, TShiftState shift) { OnKeyDown(this, key, shift); }
 
 void TWinControl::AlignControls() {
+    if (FLayoutHeld) return;
     const TRect client = ClientRect();
     const int64_t dw = FAlignedWidth < 0 ? 0 : int64_t{client.Width()} - FAlignedWidth;
     const int64_t dh = FAlignedHeight < 0 ? 0 : int64_t{client.Height()} - FAlignedHeight;

@@ -66,6 +66,22 @@ protected:
     void BoundsChanged(const TRect& oldBounds) override;
     void ChangeScale(int m, int d) override;
     void ScaleChildren(int m, int d);
+    // Runs `scale` (the control's own scaling and its children's) with the
+    // children's layout held, then lays them out once in the scaled client
+    // area: laid out at each step, an aligned child would take the new size
+    // and then be scaled again.
+    template <class F>
+    void ScaleHoldingLayout(F&& scale) {
+        ++FLayoutHeld;
+        try {
+            scale();
+        } catch (...) {
+            --FLayoutHeld;
+            throw;
+        }
+        --FLayoutHeld;
+        AlignScaled();
+    }
 
 private:
     friend class TControl;
@@ -85,6 +101,7 @@ private:
     };
     void ChildLayoutChanged() { FSlotsDirty = true; ++FLayoutSerial; }
     void UpdateSlots() const;
+    void AlignScaled();
     // Slots whose Top lies where a child could still reach `r`.
     std::pair<size_t, size_t> SlotRange(const TRect& r) const;
 
@@ -102,6 +119,7 @@ private:
     int FTabOrder = -1;
     int FAlignedWidth = -1;
     int FAlignedHeight = -1;
+    int FLayoutHeld = 0;
 };
 
 }  // namespace panelkit

@@ -32,9 +32,10 @@ public:
     // How many images fit before the list makes room again.
     int Capacity() const { return static_cast<int>(FImages.capacity()); }
     // How many images room is made for at a time (at most kMaxAllocStep).
+    // At least 1, as a description stores it: a smaller value is taken as 1.
     static constexpr int kMaxAllocStep = 256;
     int AllocBy() const { return FAllocBy; }
-    void SetAllocBy(int v) { FAllocBy = v; }
+    void SetAllocBy(int v) { FAllocBy = v < 1 ? 1 : v; }
 
     // The most pixels one AddMasked or AddFromFile may add (images times
     // Width times Height), as many as the largest bitmap holds: a narrow
