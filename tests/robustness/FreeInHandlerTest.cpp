@@ -61,6 +61,8 @@ constexpr int kClientX = 100, kClientY = 50;
 
 struct Subject {
     const char* Name;
+    // The subject's class, whose published events make the cases.
+    TClassInfoFn Info;
     // Builds the subject on `scene.Holder` (or elsewhere) and fills the rest
     // of the scene.
     std::function<void(Scene&)> Build;
@@ -75,16 +77,16 @@ TControl* Place(TControl* c, TWinControl* parent, int x, int y, int w, int h) {
 
 const std::vector<Subject>& Subjects() {
     static const std::vector<Subject> subjects = {
-        {"TButton", [](Scene& s) { s.Subject = s.Target = Place(new TButton(s.Form), s.Holder, 20, 20, 120, 40); }},
-        {"TLabel",
+        {"TButton", &TButton::StaticClassInfo, [](Scene& s) { s.Subject = s.Target = Place(new TButton(s.Form), s.Holder, 20, 20, 120, 40); }},
+        {"TLabel", &TLabel::StaticClassInfo,
          [](Scene& s) {
              auto* l = new TLabel(s.Form);
              l->SetAutoSize(false);
              l->SetCaption("Label");
              s.Subject = s.Target = Place(l, s.Holder, 20, 20, 120, 40);
          }},
-        {"TPanel", [](Scene& s) { s.Subject = s.Target = Place(new TPanel(s.Form), s.Holder, 20, 20, 120, 60); }},
-        {"TComboBox",
+        {"TPanel", &TPanel::StaticClassInfo, [](Scene& s) { s.Subject = s.Target = Place(new TPanel(s.Form), s.Holder, 20, 20, 120, 60); }},
+        {"TComboBox", &TComboBox::StaticClassInfo,
          [](Scene& s) {
              auto* c = new TComboBox(s.Form);
              c->Items()->Add("One");
@@ -93,32 +95,32 @@ const std::vector<Subject>& Subjects() {
              c->SetItemIndex(0);
              s.Subject = s.Target = Place(c, s.Holder, 20, 20, 120, 21);
          }},
-        {"TSPanel",
+        {"TSPanel", &TSPanel::StaticClassInfo,
          [](Scene& s) {
              auto* p = new TSPanel(s.Form);
              p->SetCanDrag(true);
              p->SetSlideTo(sTop);
              s.Subject = s.Target = Place(p, s.Holder, 20, 20, 120, 60);
          }},
-        {"TImages", [](Scene& s) { s.Subject = s.Target = Place(new TImages(s.Form), s.Holder, 20, 20, 120, 40); }},
-        {"TImButton",
+        {"TImages", &TImages::StaticClassInfo, [](Scene& s) { s.Subject = s.Target = Place(new TImages(s.Form), s.Holder, 20, 20, 120, 40); }},
+        {"TImButton", &TImButton::StaticClassInfo,
          [](Scene& s) {
              auto* b = new TImButton(s.Form);
              b->SetCaption("Image button");
              s.Subject = s.Target = Place(b, s.Holder, 20, 20, 120, 40);
          }},
-        {"TToolPanel",
+        {"TToolPanel", &TToolPanel::StaticClassInfo,
          [](Scene& s) { s.Subject = s.Target = Place(new TToolPanel(s.Form), s.Holder, 20, 20, 150, 120); }},
         // The caption bar belongs to the tool panel, which is its parent here.
-        {"TToolPanel.CaptionButton",
+        {"TToolPanel.CaptionButton", &TImButton::StaticClassInfo,
          [](Scene& s) {
              auto* tp = new TToolPanel(s.Form);
              Place(tp, s.Holder, 20, 20, 150, 120);
              s.Holder = tp;
              s.Subject = s.Target = tp->CaptionButton();
          }},
-        {"TForm", [](Scene& s) { s.Subject = s.Form; }},
-        {"TTimer",
+        {"TForm", &TForm::StaticClassInfo, [](Scene& s) { s.Subject = s.Form; }},
+        {"TTimer", &TTimer::StaticClassInfo,
          [](Scene& s) {
              auto* t = new TTimer(s.Form);
              t->SetInterval(50);
@@ -136,29 +138,25 @@ struct Case {
 };
 
 // Cases from the classes' own event tables, so a new event joins the table
-// by being published.
+// by being published. Built from the tables alone: nothing is made before
+// the tests run (a death test's child process makes these cases too).
 std::vector<Case> AllCases() {
     std::vector<Case> out;
-    auto app = std::make_unique<TApplication>(std::make_unique<HeadlessBackend>());
     for (const Subject& subject : Subjects()) {
-        Scene s;
-        s.Form = new TForm(app.get());
-        s.Holder = s.Form;
-        subject.Build(s);
-        const bool hasParent = std::string(subject.Name) != "TForm" && std::string(subject.Name) != "TTimer";
-        for (const TPropInfo* p : s.Subject->ClassInfo().Properties()) {
+        const std::string name = subject.Name;
+        const bool hasParent = name != "TForm" && name != "TTimer";
+        for (const TPropInfo* p : subject.Info().Properties()) {
             if (p->Kind != TPropKind::Event) continue;
             for (Victim v : {Victim::Sender, Victim::Parent, Victim::Form}) {
                 if (v == Victim::Parent && !hasParent) continue;
-                if (v == Victim::Form && std::string(subject.Name) == "TForm") continue;
+                if (v == Victim::Form && name == "TForm") continue;
                 for (How h : {How::Free, How::Delete, How::Release}) {
                     // Release is the form's own deferred free.
-                    if (h == How::Release && !(v == Victim::Form || std::string(subject.Name) == "TForm")) continue;
-                    out.push_back(Case{subject.Name, p->Name, v, h});
+                    if (h == How::Release && !(v == Victim::Form || name == "TForm")) continue;
+                    out.push_back(Case{name, p->Name, v, h});
                 }
             }
         }
-        s.Form->Free();
     }
     return out;
 }
