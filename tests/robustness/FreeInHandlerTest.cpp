@@ -77,7 +77,8 @@ TControl* Place(TControl* c, TWinControl* parent, int x, int y, int w, int h) {
 
 const std::vector<Subject>& Subjects() {
     static const std::vector<Subject> subjects = {
-        {"TButton", &TButton::StaticClassInfo, [](Scene& s) { s.Subject = s.Target = Place(new TButton(s.Form), s.Holder, 20, 20, 120, 40); }},
+        {"TButton", &TButton::StaticClassInfo,
+         [](Scene& s) { s.Subject = s.Target = Place(new TButton(s.Form), s.Holder, 20, 20, 120, 40); }},
         {"TLabel", &TLabel::StaticClassInfo,
          [](Scene& s) {
              auto* l = new TLabel(s.Form);
@@ -85,7 +86,8 @@ const std::vector<Subject>& Subjects() {
              l->SetCaption("Label");
              s.Subject = s.Target = Place(l, s.Holder, 20, 20, 120, 40);
          }},
-        {"TPanel", &TPanel::StaticClassInfo, [](Scene& s) { s.Subject = s.Target = Place(new TPanel(s.Form), s.Holder, 20, 20, 120, 60); }},
+        {"TPanel", &TPanel::StaticClassInfo,
+         [](Scene& s) { s.Subject = s.Target = Place(new TPanel(s.Form), s.Holder, 20, 20, 120, 60); }},
         {"TComboBox", &TComboBox::StaticClassInfo,
          [](Scene& s) {
              auto* c = new TComboBox(s.Form);
@@ -102,7 +104,8 @@ const std::vector<Subject>& Subjects() {
              p->SetSlideTo(sTop);
              s.Subject = s.Target = Place(p, s.Holder, 20, 20, 120, 60);
          }},
-        {"TImages", &TImages::StaticClassInfo, [](Scene& s) { s.Subject = s.Target = Place(new TImages(s.Form), s.Holder, 20, 20, 120, 40); }},
+        {"TImages", &TImages::StaticClassInfo,
+         [](Scene& s) { s.Subject = s.Target = Place(new TImages(s.Form), s.Holder, 20, 20, 120, 40); }},
         {"TImButton", &TImButton::StaticClassInfo,
          [](Scene& s) {
              auto* b = new TImButton(s.Form);
