@@ -154,6 +154,14 @@ TEST_F(MnemonicForm, SharedLetterCyclesTheFocus) {
     EXPECT_FALSE(send->Checked());
 }
 
+// The label forgets a freed FocusControl, and its key then finds nothing.
+TEST_F(MnemonicForm, LabelWhoseControlWasFreedTakesNoPart) {
+    delete Named;
+    Named = nullptr;
+    EXPECT_FALSE(Form->DispatchMnemonic(U'N'));
+    EXPECT_EQ(FocusName(), "Start");
+}
+
 // A handler may free the form the key went to.
 TEST_F(MnemonicForm, HandlerMayFreeTheForm) {
     const TComponentTracker form(Form);
