@@ -6,6 +6,8 @@
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/components/Components.h>
 #include <panelkit/controls/Button.h>
+#include <panelkit/controls/CheckBox.h>
+#include <panelkit/controls/RadioButton.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Label.h>

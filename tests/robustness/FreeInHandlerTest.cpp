@@ -12,6 +12,8 @@
 #include <panelkit/backend/HeadlessBackend.h>
 #include <panelkit/components/Components.h>
 #include <panelkit/controls/Button.h>
+#include <panelkit/controls/CheckBox.h>
+#include <panelkit/controls/RadioButton.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Label.h>
@@ -79,6 +81,18 @@ const std::vector<Subject>& Subjects() {
     static const std::vector<Subject> subjects = {
         {"TButton", &TButton::StaticClassInfo,
          [](Scene& s) { s.Subject = s.Target = Place(new TButton(s.Form), s.Holder, 20, 20, 120, 40); }},
+        {"TCheckBox", &TCheckBox::StaticClassInfo,
+         [](Scene& s) {
+             auto* c = new TCheckBox(s.Form);
+             c->SetCaption("&Mark");
+             s.Subject = s.Target = Place(c, s.Holder, 20, 20, 120, 40);
+         }},
+        {"TRadioButton", &TRadioButton::StaticClassInfo,
+         [](Scene& s) {
+             auto* r = new TRadioButton(s.Form);
+             r->SetCaption("&Mark");
+             s.Subject = s.Target = Place(r, s.Holder, 20, 20, 120, 40);
+         }},
         {"TLabel", &TLabel::StaticClassInfo,
          [](Scene& s) {
              auto* l = new TLabel(s.Form);
@@ -232,6 +246,9 @@ protected:
         Pump();
         ClickAt(c.x + 4, c.y + 2);  // a click, and a list dropped down by the first one closes
         for (uint16_t k : {uint16_t(VK_DOWN), uint16_t(VK_SPACE), uint16_t(VK_RETURN)}) Key(k);
+        // The mnemonic of a subject whose caption has one.
+        Backend->PressKey('M', ssAlt);
+        Pump();
         Key(VK_TAB);
         Key(VK_TAB);
         Backend->TurnWheel(-120);

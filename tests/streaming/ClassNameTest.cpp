@@ -4,9 +4,11 @@
 
 #include <panelkit/components/Components.h>
 #include <panelkit/controls/Button.h>
+#include <panelkit/controls/CheckBox.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/GraphicControl.h>
 #include <panelkit/controls/Label.h>
+#include <panelkit/controls/RadioButton.h>
 
 #include "StreamingSupport.h"
 #include "support/Fixture.h"
@@ -62,6 +64,7 @@ TEST_F(ClassNameTest, EveryLibraryClassADescriptionMayNameIsRegisteredUnderItsOw
     const LibraryClass classes[] = {
         Of<TPanel>(),    Of<TForm>(),   Of<TImageList>(), Of<TTimer>(),     Of<TButton>(),    Of<TLabel>(),
         Of<TComboBox>(), Of<TSPanel>(), Of<TImages>(),    Of<TImButton>(), Of<TToolPanel>(),
+        Of<TCheckBox>(), Of<TRadioButton>(),
     };
     for (const LibraryClass& c : classes) {
         SCOPED_TRACE(c.Name);

@@ -44,6 +44,8 @@ TEST_F(ConstraintsStreamingTest, RoundTripOnEveryControlThatPublishesThem) {
         {"TComboBox", {50, 0, 400, 0}, "Constraints {\n      MaxWidth = 400\n      MinWidth = 50\n    }"},
         {"TLabel", {10, 11, 12, 13},
          "Constraints {\n      MaxHeight = 13\n      MaxWidth = 12\n      MinHeight = 11\n      MinWidth = 10\n    }"},
+        {"TCheckBox", {0, 0, 200, 0}, "Constraints {\n      MaxWidth = 200\n    }"},
+        {"TRadioButton", {20, 0, 0, 0}, "Constraints {\n      MinWidth = 20\n    }"},
         {"TPanel", {0, 0, 0, 0}, ""},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,7 @@ struct PkObject {
     TAccessible* Node;   // null once the node is gone
     std::string* Name;   // the strings ATK hands out stay valid until the next change
     std::string* Description;
+    std::string* KeyBinding;
     TAccStates States;   // as last told
     gboolean StatesKnown;
 };
@@ -56,6 +57,8 @@ AtkRole MapRole(TAccRole r) {
         case TAccRole::List: return ATK_ROLE_LIST;
         case TAccRole::ListItem: return ATK_ROLE_LIST_ITEM;
         case TAccRole::Image: return ATK_ROLE_IMAGE;
+        case TAccRole::CheckBox: return ATK_ROLE_CHECK_BOX;
+        case TAccRole::RadioButton: return ATK_ROLE_RADIO_BUTTON;
         case TAccRole::Hidden:
         case TAccRole::Unknown: break;
     }
@@ -71,7 +74,7 @@ constexpr TStateMap kStates[] = {
     {asShowing, ATK_STATE_SHOWING},       {asFocusable, ATK_STATE_FOCUSABLE}, {asFocused, ATK_STATE_FOCUSED},
     {asSelectable, ATK_STATE_SELECTABLE}, {asSelected, ATK_STATE_SELECTED},   {asExpandable, ATK_STATE_EXPANDABLE},
     {asExpanded, ATK_STATE_EXPANDED},     {asCollapsed, ATK_STATE_COLLAPSED}, {asActive, ATK_STATE_ACTIVE},
-    {asResizable, ATK_STATE_RESIZABLE},
+    {asResizable, ATK_STATE_RESIZABLE},   {asCheckable, ATK_STATE_CHECKABLE}, {asChecked, ATK_STATE_CHECKED},
 };
 
 gpointer ObjectParentClass = nullptr;
@@ -79,6 +82,7 @@ gpointer ObjectParentClass = nullptr;
 void ObjectFinalize(GObject* o) {
     delete Pk(o)->Name;
     delete Pk(o)->Description;
+    delete Pk(o)->KeyBinding;
     G_OBJECT_CLASS(ObjectParentClass)->finalize(o);
 }
 
@@ -221,6 +225,15 @@ const gchar* ActionDescription(AtkAction* a, gint i) {
     return n ? n->Action(i).Description : nullptr;
 }
 
+const gchar* ActionKeyBinding(AtkAction* a, gint i) {
+    TAccessible* n = NodeOf(a);
+    if (!n) return nullptr;
+    std::string*& keys = Pk(a)->KeyBinding;
+    if (!keys) keys = new std::string;
+    *keys = n->KeyBinding(i);
+    return keys->empty() ? nullptr : keys->c_str();
+}
+
 void ActionInit(gpointer iface, gpointer) {
     auto* i = static_cast<AtkActionIface*>(iface);
     i->get_n_actions = ActionCount;
@@ -228,6 +241,7 @@ void ActionInit(gpointer iface, gpointer) {
     i->get_name = ActionName;
     i->get_localized_name = ActionName;
     i->get_description = ActionDescription;
+    i->get_keybinding = ActionKeyBinding;
 }
 
 // Selection: a combo box's items, by their index in its list.
@@ -306,6 +320,8 @@ TKind KindOf(TAccessible* n) {
     switch (n->Role()) {
         case TAccRole::PushButton:
         case TAccRole::ToggleButton:
+        case TAccRole::CheckBox:
+        case TAccRole::RadioButton:
         case TAccRole::ListItem: return kAction;
         default: return n->ActionCount() > 0 ? kAction : kPlain;
     }

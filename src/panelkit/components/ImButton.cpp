@@ -69,6 +69,10 @@ void TImButton::SetVisible(bool v) {
 
 void TImButton::CMTextChanged(TMessage&) {}
 
+void TImButton::MnemonicAction() {
+    if (Enabled()) Click();
+}
+
 void TImButton::CalcLayout() {
     if (!Parent()) return;
     const int32_t w = Width(), h = Height();

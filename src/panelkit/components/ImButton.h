@@ -18,6 +18,9 @@ public:
     void SetImages(TImageList* list) override;
     // A push button named by its caption, with or without a click handler.
     TAccRole AccessibleRole() const override { return TAccRole::PushButton; }
+    // A blanked button shows no caption, so its mnemonic is off too.
+    char32_t Mnemonic() const override { return FVisible ? CaptionMnemonic(Caption()) : 0; }
+    void MnemonicAction() override;
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment v);

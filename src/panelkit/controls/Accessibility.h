@@ -21,6 +21,8 @@ enum class TAccRole : uint8_t {
     List,
     ListItem,
     Image,
+    CheckBox,
+    RadioButton,
 };
 
 using TAccStates = uint32_t;
@@ -38,13 +40,15 @@ enum : TAccStates {
     asCollapsed = 1u << 10,
     asActive = 1u << 11,
     asResizable = 1u << 12,
+    asCheckable = 1u << 13,
+    asChecked = 1u << 14,
 };
 
 // What changed about a control, as the accessibility layer hears it.
 enum class TAccChange : uint8_t {
     Name,         // caption or accessible name
     Description,  // hint
-    State,        // visible, enabled, expanded and the like
+    State,        // visible, enabled, expanded, checked and the like
     Focus,        // gained or lost the keyboard focus
     Children,     // a child came or went, or a list's items changed
     Selection,    // the selected item changed

@@ -57,6 +57,10 @@ bool TButton::DoAccessibleAction(int i) {
     return true;
 }
 
+void TButton::MnemonicAction() {
+    if (Enabled()) Click();
+}
+
 void TButton::KeyDown(uint16_t& key, TShiftState shift) {
     const TComponentTracker alive(this);
     TCustomControl::KeyDown(key, shift);

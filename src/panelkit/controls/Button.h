@@ -22,6 +22,10 @@ public:
     // Clicks, as Space does.
     bool DoAccessibleAction(int i) override;
 
+    char32_t Mnemonic() const override { return CaptionMnemonic(Caption()); }
+    // Clicks, without taking the focus.
+    void MnemonicAction() override;
+
     void CMEnabledChanged(TMessage& msg) override;
     void WMKillFocus(TMessage& msg) override;
 

@@ -9,6 +9,7 @@
 #include <panelkit/controls/FormHost.h>
 #include <panelkit/controls/WinControl.h>
 #include <panelkit/graphics/Chrome.h>
+#include <panelkit/graphics/internal/Utf8.h>
 
 namespace panelkit {
 
@@ -481,6 +482,24 @@ const TClassInfo& TSizeConstraints::StaticClassInfo() {
             .Int("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Range(0, INT32_MAX).Default(0)
             .Int("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Range(0, INT32_MAX).Default(0));
     return info;
+}
+
+char32_t CaptionMnemonic(std::string_view caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        size_t at = i + 1;
+        return DecodeUtf8(caption, at);
+    }
+    return 0;
+}
+
+bool MnemonicMatches(char32_t mnemonic, char32_t key) {
+    auto fold = [](char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    return mnemonic != 0 && fold(mnemonic) == fold(key);
 }
 
 const TClassInfo& TControl::StaticClassInfo() {

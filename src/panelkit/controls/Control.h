@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Events.h>
@@ -194,6 +195,14 @@ public:
     // Selects item i as a user's choice does; false if it cannot.
     virtual bool SelectAccessibleItem(int i);
 
+    // Keyboard mnemonics (TForm::DispatchMnemonic): the character a lone
+    // '&' in the caption marks, for a control that acts on it; 0 for none.
+    // The base takes no part, so panels and forms never answer.
+    virtual char32_t Mnemonic() const { return 0; }
+    // What the mnemonic does (a click, a toggle, the focus moved); the
+    // control may be gone when it returns.
+    virtual void MnemonicAction() {}
+
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle s) { FControlStyle = s; }
 
@@ -304,6 +313,13 @@ private:
     TAnchors FAnchors = akLeft | akTop;
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption;
 };
+
+// The character after the first lone '&' of a caption ("&Go" gives 'G';
+// "&&" stands for an ampersand), as a code point; 0 when there is none.
+char32_t CaptionMnemonic(std::string_view caption);
+// Whether a mnemonic answers a key's character: ASCII letters either case,
+// any other code point as it is.
+bool MnemonicMatches(char32_t mnemonic, char32_t key);
 
 inline TShiftState ShiftFromWParam(intptr_t w) { return static_cast<TShiftState>(w & 0xFF); }
 

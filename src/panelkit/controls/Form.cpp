@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <panelkit/controls/Label.h>
 #include <panelkit/core/Published.h>
 
 namespace panelkit {
@@ -215,6 +216,50 @@ void TForm::SelectNext(bool forward) {
         i = forward ? (cur + 1) % stops.size() : (cur + stops.size() - 1) % stops.size();
     }
     SetActiveControl(stops[i]);
+}
+
+bool TForm::DispatchMnemonic(char32_t key) {
+    if (!Visible() || !Enabled()) return false;
+    std::vector<TControl*> found;
+    auto walk = [&](auto&& self, const TWinControl* w) -> void {
+        for (int i = 0; i < w->ControlCount(); ++i) {
+            TControl* c = w->Controls(i);
+            if (!c->Visible() || !c->Enabled()) continue;
+            if (MnemonicMatches(c->Mnemonic(), key)) found.push_back(c);
+            if (c->IsWindowed()) self(self, static_cast<const TWinControl*>(c));
+        }
+    };
+    walk(walk, this);
+    if (found.empty()) return false;
+    if (found.size() == 1) {
+        found.front()->MnemonicAction();
+        return true;
+    }
+    // A shared key only moves the focus, so that the user can reach each
+    // of them and act with Space.
+    auto focusOf = [](TControl* c) -> TWinControl* {
+        if (auto* label = dynamic_cast<TLabel*>(c)) return label->FocusControl();
+        return c->IsWindowed() ? static_cast<TWinControl*>(c) : nullptr;
+    };
+    std::vector<TWinControl*> order;
+    auto tabWalk = [&](auto&& self, const TWinControl* w) -> void {
+        for (TWinControl* c : w->TabList()) {
+            order.push_back(c);
+            self(self, c);
+        }
+    };
+    tabWalk(tabWalk, this);
+    std::vector<TWinControl*> targets;
+    for (TWinControl* c : order)
+        if (c->CanFocus() && std::any_of(found.begin(), found.end(), [&](TControl* f) { return focusOf(f) == c; }))
+            targets.push_back(c);
+    if (targets.empty()) {
+        found.front()->MnemonicAction();
+        return true;
+    }
+    auto it = std::find(targets.begin(), targets.end(), FActiveControl);
+    targets[it == targets.end() ? 0 : static_cast<size_t>(it - targets.begin() + 1) % targets.size()]->SetFocus();
+    return true;
 }
 
 void TForm::SetCaptureControl(TControl* c, bool byButtons) {

@@ -104,6 +104,11 @@ public:
     // Moves the focus to the next (or previous) tab stop, wrapping around.
     void SelectNext(bool forward);
     std::vector<TWinControl*> TabStops() const;
+    // A mnemonic key (Alt+G for "&Go"; ASCII letters either case): the
+    // visible, enabled control whose caption marks it acts (TControl::
+    // MnemonicAction). When several share the key, it moves the focus to
+    // the next of them in tab order instead. False if none answered.
+    bool DispatchMnemonic(char32_t key);
 
     TAccRole AccessibleRole() const override { return TAccRole::Frame; }
     TAccStates AccessibleStates() const override;

@@ -41,6 +41,10 @@ void TLabel::SetFocusControl(TWinControl* c) {
     if (c) AccessibleNotify(c, TAccChange::Name);
 }
 
+void TLabel::MnemonicAction() {
+    if (FFocusControl && FFocusControl->CanFocus()) FFocusControl->SetFocus();
+}
+
 void TLabel::Notification(TComponent* c, TOperation op) {
     TGraphicControl::Notification(c, op);
     if (op == opRemove && c == FFocusControl) FFocusControl = nullptr;

@@ -23,6 +23,10 @@ public:
     TWinControl* FocusControl() const { return FFocusControl; }
     void SetFocusControl(TWinControl* c);
 
+    // Only a label with a FocusControl answers its mnemonic, by focusing it.
+    char32_t Mnemonic() const override { return FFocusControl ? CaptionMnemonic(Caption()) : 0; }
+    void MnemonicAction() override;
+
     TAccRole AccessibleRole() const override { return TAccRole::Label; }
 
     void Loaded() override;

@@ -30,6 +30,28 @@ std::string WithoutPrefix(const std::string& s) {
     return out;
 }
 
+// A key's character as the desktop names it: ASCII letters in lower case.
+std::string KeyName(char32_t c) {
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 TRect ScreenRect(const TControl* c) {
     if (const auto* form = dynamic_cast<const TForm*>(c)) {
         const TPoint o = form->ScreenOrigin();
@@ -76,6 +98,7 @@ public:
 
     int ActionCount() const override { return 0; }
     TAccAction Action(int) const override { return TAccAction{nullptr, nullptr}; }
+    std::string KeyBinding(int) const override { return {}; }
     bool DoAction(int) override { return false; }
     bool GrabFocus() override { return false; }
     bool HasSelection() const override { return false; }
@@ -143,6 +166,13 @@ public:
 
     int ActionCount() const override { return FControl->AccessibleActionCount(); }
     TAccAction Action(int i) const override { return FControl->AccessibleAction(i); }
+    // The mnemonic does the first action; a label's reaches the control it names.
+    std::string KeyBinding(int i) const override {
+        if (i != 0 || i >= ActionCount()) return {};
+        char32_t m = FControl->Mnemonic();
+        if (const TLabel* label = Label(); !m && label) m = label->Mnemonic();
+        return m ? "<Alt>" + KeyName(m) : std::string();
+    }
     bool DoAction(int i) override {
         if (i < 0 || i >= ActionCount() || !(States() & asEnabled)) return false;
         Later([i](TControl* c) { c->DoAccessibleAction(i); });

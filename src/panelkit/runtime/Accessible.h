@@ -32,6 +32,8 @@ public:
 
     virtual int ActionCount() const = 0;
     virtual TAccAction Action(int i) const = 0;
+    // The keys that do action i ("<Alt>g"); empty for none.
+    virtual std::string KeyBinding(int i) const = 0;
     // Actions, focus and selection run from the loop after the current
     // message, as a user's input would; each returns false at once when it
     // cannot be done.

@@ -315,6 +315,9 @@ void TApplication::KeyEvent(const BackendEvent& ev) {
         form->Close();
         return;
     }
+    // Letters and digits arrive as their upper-case character codes.
+    const bool character = (ev.Key >= 'A' && ev.Key <= 'Z') || (ev.Key >= '0' && ev.Key <= '9');
+    if (character && (ev.Shift & ssAlt) && !(ev.Shift & ssCtrl) && form->DispatchMnemonic(ev.Key)) return;
     if (ev.Key == VK_TAB) {
         form->SelectNext(!(ev.Shift & ssShift));
         return;

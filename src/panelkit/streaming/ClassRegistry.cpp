@@ -3,6 +3,8 @@
 #include <deque>
 
 #include <panelkit/controls/Button.h>
+#include <panelkit/controls/CheckBox.h>
+#include <panelkit/controls/RadioButton.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Label.h>
@@ -20,7 +22,8 @@ std::deque<TRegisteredClass>& Classes() {
     // components register theirs in components/Registration.cpp.
     static std::deque<TRegisteredClass> classes{ClassEntry<TPanel>(),  ClassEntry<TForm>(),   ClassEntry<TImageList>(),
                                                 ClassEntry<TTimer>(),  ClassEntry<TButton>(), ClassEntry<TLabel>(),
-                                                ClassEntry<TComboBox>()};
+                                                ClassEntry<TComboBox>(), ClassEntry<TCheckBox>(),
+                                                ClassEntry<TRadioButton>()};
     return classes;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+#include <panelkit/controls/CheckBox.h>
+
+namespace panelkit {
+
+// A radio button: one of the radio buttons sharing its parent. Checking it
+// (by a click, Space, its mnemonic or in code) unchecks the others and
+// raises OnClick; it is never unchecked by the user.
+class TRadioButton : public TCheckControl {
+public:
+    explicit TRadioButton(TComponent* owner);
+    PANELKIT_CLASS(TRadioButton);
+
+    TAccRole AccessibleRole() const override { return TAccRole::RadioButton; }
+
+protected:
+    void Toggle() override { SetChecked(true); }
+    bool ChangeClicks(bool nowChecked) const override { return nowChecked; }
+    void DrawGlyph(TCanvas* c, const TRect& r, int s) override;
+    void CheckedChanged() override;
+};
+
+}  // namespace panelkit
