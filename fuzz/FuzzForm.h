@@ -5,11 +5,15 @@
 // the demo's form (app/Unit1.form), so that the shipped description seeds a
 // target with only its class name changed.
 #include <cstdint>
+#include <exception>
 #include <memory>
 
+#include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/components/Registration.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/core/Published.h>
+#include <panelkit/runtime/Application.h>
 
 class TFuzzForm : public panelkit::TForm {
 public:
@@ -52,4 +56,24 @@ public:
 
     std::unique_ptr<int> Owned = std::make_unique<int>(0);
     int Calls = 0;
+};
+
+// The application the description targets read forms into, on a headless
+// backend with every class registered. screenDpi, when given, is the
+// screen's resolution, so that forms designed at another one are scaled.
+struct FuzzRig {
+    explicit FuzzRig(int screenDpi = 0) {
+        auto backend = std::make_unique<panelkit::HeadlessBackend>();
+        Backend = backend.get();
+        // A small desktop: a described form of any size gets a window this
+        // large at most, so creating and painting it stays cheap.
+        Backend->SetMaxClientSize(panelkit::Point(320, 240));
+        if (screenDpi > 0) Backend->SetDpi(screenDpi);
+        panelkit::RegisterComponentClasses();
+        App = std::make_unique<panelkit::TApplication>(std::move(backend));
+        // Failures in the loop are the application's to report, not findings.
+        App->OnException = [](const std::exception&) {};
+    }
+    panelkit::HeadlessBackend* Backend = nullptr;
+    std::unique_ptr<panelkit::TApplication> App;
 };

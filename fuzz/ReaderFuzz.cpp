@@ -22,28 +22,9 @@
 
 using namespace panelkit;
 
-namespace {
-
-struct Rig {
-    Rig() {
-        auto backend = std::make_unique<HeadlessBackend>();
-        Backend = backend.get();
-        // A small desktop: a described form of any size gets a window this
-        // large at most, so painting stays cheap.
-        Backend->SetMaxClientSize(Point(320, 240));
-        RegisterComponentClasses();
-        App = std::make_unique<TApplication>(std::move(backend));
-        // Failures in the loop are the application's to report, not findings.
-        App->OnException = [](const std::exception&) {};
-    }
-    HeadlessBackend* Backend = nullptr;
-    std::unique_ptr<TApplication> App;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Rig rig;
+    static FuzzRig rig;
     auto* root = new TFuzzForm(rig.App.get());
     try {
         ReadComponent(std::string_view(reinterpret_cast<const char*>(data), size), root);

@@ -26,24 +26,8 @@ using namespace panelkit;
 
 namespace {
 
-struct Rig {
-    Rig() {
-        auto backend = std::make_unique<HeadlessBackend>();
-        Backend = backend.get();
-        // Windows stay small, whatever size the form has: creating one
-        // allocates its pixels.
-        Backend->SetMaxClientSize(Point(320, 240));
-        Backend->SetDpi(144);
-        RegisterComponentClasses();
-        App = std::make_unique<TApplication>(std::move(backend));
-        App->OnException = [](const std::exception&) {};
-    }
-    HeadlessBackend* Backend = nullptr;
-    std::unique_ptr<TApplication> App;
-};
-
 // Reads, shows and writes one form; the form is freed whatever happens.
-std::string ReadShowWrite(Rig& rig, std::string_view text) {
+std::string ReadShowWrite(FuzzRig& rig, std::string_view text) {
     auto* root = new TFuzzForm(rig.App.get());
     try {
         ReadComponent(text, root);
@@ -82,7 +66,7 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Rig rig;
+    static FuzzRig rig(144);
     std::string first;
     try {
         first = ReadShowWrite(rig, std::string_view(reinterpret_cast<const char*>(data), size));

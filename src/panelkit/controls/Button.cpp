@@ -3,48 +3,9 @@
 
 namespace panelkit {
 
-TButton::TButton(TComponent* owner) : TCustomControl(owner) {
-    // Clicks come from our own press tracking, which also serves the keyboard.
-    SetControlStyle(static_cast<TControlStyle>((ControlStyle() | csCaptureMouse | csSetCaption) & ~csClickEvents));
+TButton::TButton(TComponent* owner) : TButtonControl(owner) {
     SetBounds(0, 0, 75, 25);
     SetColor(clBtnFace);
-    SetTabStop(true);
-}
-
-void TButton::SetPressState(bool down, bool inside) {
-    if (down == FMouseDown && inside == FMouseInside) return;
-    const bool was = Down();
-    FMouseDown = down;
-    FMouseInside = inside;
-    if (was != Down()) Invalidate();
-}
-
-void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    const TComponentTracker alive(this);
-    TCustomControl::MouseDown(button, shift, x, y);
-    if (alive.Deleted()) return;
-    if (button == mbLeft && Enabled()) SetPressState(true, ClientRect().Contains(Point(x, y)));
-}
-
-void TButton::MouseMove(TShiftState shift, int x, int y) {
-    const TComponentTracker alive(this);
-    TCustomControl::MouseMove(shift, x, y);
-    if (alive.Deleted()) return;
-    if (FMouseDown) SetPressState(true, ClientRect().Contains(Point(x, y)));
-}
-
-void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button != mbLeft || !FMouseDown) {
-        TCustomControl::MouseUp(button, shift, x, y);
-        return;
-    }
-    const bool click = ClientRect().Contains(Point(x, y)) && Enabled();
-    SetPressState(false, false);
-    const TComponentTracker alive(this);
-    TCustomControl::MouseUp(button, shift, x, y);
-    if (alive.Deleted()) return;
-    // Last: the handler may free the button.
-    if (click) Click();
 }
 
 TAccAction TButton::AccessibleAction(int i) const {
@@ -63,25 +24,13 @@ void TButton::MnemonicAction() {
 
 void TButton::KeyDown(uint16_t& key, TShiftState shift) {
     const TComponentTracker alive(this);
-    TCustomControl::KeyDown(key, shift);
+    TButtonControl::KeyDown(key, shift);
     if (alive.Deleted()) return;
     if (!Enabled() || (shift & (ssAlt | ssCtrl))) return;
     if (key == VK_SPACE || key == VK_RETURN) {
         key = 0;
         Click();
     }
-}
-
-void TButton::CMEnabledChanged(TMessage& msg) {
-    TCustomControl::CMEnabledChanged(msg);
-    if (!Enabled()) SetPressState(false, false);
-}
-
-void TButton::WMKillFocus(TMessage& msg) {
-    const TComponentTracker alive(this);
-    TCustomControl::WMKillFocus(msg);
-    if (alive.Deleted()) return;
-    SetPressState(false, false);
 }
 
 void TButton::Paint() {

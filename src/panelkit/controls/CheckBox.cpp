@@ -14,18 +14,12 @@ constexpr int kGap = 4;
 constexpr TEnumIdent kLeftRightIdents[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}};
 constexpr TEnumType LeftRightType{"TLeftRight", kLeftRightIdents};
 
-// A chrome pixel at (x, y) of a glyph whose top-left is o.
-void Dot(TCanvas* c, TPoint o, int x, int y, int w, int h, int s) {
-    c->FillRect(Rect(o.x + x * s, o.y + y * s, o.x + (x + w) * s, o.y + (y + h) * s));
-}
-
 }  // namespace
 
-TCheckControl::TCheckControl(TComponent* owner) : TCustomControl(owner) {
-    // Clicks come from our own press tracking, which also serves the keyboard.
-    SetControlStyle(static_cast<TControlStyle>((ControlStyle() | csCaptureMouse | csSetCaption) & ~csClickEvents));
-    SetBounds(0, 0, 97, 17);
-    SetTabStop(true);
+TCheckControl::TCheckControl(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 97, 17); }
+
+void TCheckControl::GlyphPixels(TCanvas* c, TPoint o, int x, int y, int w, int h, int s) {
+    c->FillRect(Rect(o.x + x * s, o.y + y * s, o.x + (x + w) * s, o.y + (y + h) * s));
 }
 
 void TCheckControl::SetChecked(bool v) {
@@ -47,45 +41,9 @@ void TCheckControl::SetAlignment(TAlignment v) {
     Invalidate();
 }
 
-void TCheckControl::SetPressState(bool down, bool inside) {
-    if (down == FMouseDown && inside == FMouseInside) return;
-    const bool was = Down();
-    FMouseDown = down;
-    FMouseInside = inside;
-    if (was != Down()) Invalidate();
-}
-
-void TCheckControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    const TComponentTracker alive(this);
-    TCustomControl::MouseDown(button, shift, x, y);
-    if (alive.Deleted()) return;
-    if (button == mbLeft && Enabled()) SetPressState(true, ClientRect().Contains(Point(x, y)));
-}
-
-void TCheckControl::MouseMove(TShiftState shift, int x, int y) {
-    const TComponentTracker alive(this);
-    TCustomControl::MouseMove(shift, x, y);
-    if (alive.Deleted()) return;
-    if (FMouseDown) SetPressState(true, ClientRect().Contains(Point(x, y)));
-}
-
-void TCheckControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button != mbLeft || !FMouseDown) {
-        TCustomControl::MouseUp(button, shift, x, y);
-        return;
-    }
-    const bool toggle = ClientRect().Contains(Point(x, y)) && Enabled();
-    SetPressState(false, false);
-    const TComponentTracker alive(this);
-    TCustomControl::MouseUp(button, shift, x, y);
-    if (alive.Deleted()) return;
-    // Last: OnClick may free the control.
-    if (toggle) Toggle();
-}
-
 void TCheckControl::KeyDown(uint16_t& key, TShiftState shift) {
     const TComponentTracker alive(this);
-    TCustomControl::KeyDown(key, shift);
+    TButtonControl::KeyDown(key, shift);
     if (alive.Deleted()) return;
     if (!Enabled() || (shift & (ssAlt | ssCtrl))) return;
     if (key == VK_SPACE) {
@@ -105,7 +63,7 @@ void TCheckControl::MnemonicAction() {
 }
 
 TAccStates TCheckControl::AccessibleStates() const {
-    TAccStates s = TCustomControl::AccessibleStates() | asCheckable;
+    TAccStates s = TButtonControl::AccessibleStates() | asCheckable;
     if (FChecked) s |= asChecked;
     return s;
 }
@@ -118,18 +76,6 @@ bool TCheckControl::DoAccessibleAction(int i) {
     if (i != 0 || !Enabled()) return false;
     Toggle();
     return true;
-}
-
-void TCheckControl::CMEnabledChanged(TMessage& msg) {
-    TCustomControl::CMEnabledChanged(msg);
-    if (!Enabled()) SetPressState(false, false);
-}
-
-void TCheckControl::WMKillFocus(TMessage& msg) {
-    const TComponentTracker alive(this);
-    TCustomControl::WMKillFocus(msg);
-    if (alive.Deleted()) return;
-    SetPressState(false, false);
 }
 
 void TCheckControl::Paint() {
@@ -180,45 +126,47 @@ void TCheckBox::DrawGlyph(TCanvas* c, const TRect& r, int s) {
     static constexpr int kTickTop[] = {2, 3, 4, 3, 2, 1, 0};
     const TPoint o = Point(r.Left + 3 * s, r.Top + 3 * s);
     c->Brush()->SetColor(Enabled() ? clWindowText : clBtnShadow);
-    for (int x = 0; x < 7; ++x) Dot(c, o, x, kTickTop[x], 1, 3, s);
+    for (int x = 0; x < 7; ++x) GlyphPixels(c, o, x, kTickTop[x], 1, 3, s);
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TCheckControl(owner) {}
 
 const TClassInfo& TCheckControl::StaticClassInfo() {
+    // Check boxes and radio buttons publish the same properties, in this
+    // stored order.
     static const TClassInfo info(
         TPublished<TCheckControl>(&TWinControl::StaticClassInfo())
             .Enum("Alignment", &TCheckControl::Alignment, &TCheckControl::SetAlignment, LeftRightType)
             .Default(taRightJustify).Protected()
             .Boolean("Checked", &TCheckControl::Checked, &TCheckControl::SetChecked).Default(false).Protected()
-            .Override("TabStop").Default(true));
+            .Override("TabStop").Default(true)
+            .Publish("Alignment")
+            .Publish("Anchors")
+            .Publish("Caption")
+            .Publish("Checked")
+            .Publish("Color")
+            .Publish("Constraints")
+            .Publish("Enabled")
+            .Publish("Font")
+            .Publish("ParentColor")
+            .Publish("ParentFont")
+            .Publish("ParentShowHint")
+            .Publish("ShowHint")
+            .Publish("TabOrder")
+            .Publish("TabStop")
+            .Publish("Visible")
+            .Publish("OnClick")
+            .Publish("OnEnter")
+            .Publish("OnExit")
+            .Publish("OnKeyDown")
+            .Publish("OnMouseDown")
+            .Publish("OnMouseMove")
+            .Publish("OnMouseUp"));
     return info;
 }
 
 const TClassInfo& TCheckBox::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TCheckBox>(&TCheckControl::StaticClassInfo())
-                                     .Publish("Alignment")
-                                     .Publish("Anchors")
-                                     .Publish("Caption")
-                                     .Publish("Checked")
-                                     .Publish("Color")
-                                     .Publish("Constraints")
-                                     .Publish("Enabled")
-                                     .Publish("Font")
-                                     .Publish("ParentColor")
-                                     .Publish("ParentFont")
-                                     .Publish("ParentShowHint")
-                                     .Publish("ShowHint")
-                                     .Publish("TabOrder")
-                                     .Publish("TabStop")
-                                     .Publish("Visible")
-                                     .Publish("OnClick")
-                                     .Publish("OnEnter")
-                                     .Publish("OnExit")
-                                     .Publish("OnKeyDown")
-                                     .Publish("OnMouseDown")
-                                     .Publish("OnMouseMove")
-                                     .Publish("OnMouseUp"));
+    static const TClassInfo info(TPublished<TCheckBox>(&TCheckControl::StaticClassInfo()));
     return info;
 }
 

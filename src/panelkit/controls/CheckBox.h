@@ -1,14 +1,12 @@
 #pragma once
-#include <panelkit/controls/CustomControl.h>
-#include <panelkit/graphics/Chrome.h>
+#include <panelkit/controls/ButtonControl.h>
 
 namespace panelkit {
 
 // What a check box and a radio button share: a glyph beside the caption, a
-// Checked state, and a press tracked like a push button's that ends in
-// Toggle. Alignment places the caption: taRightJustify (the default) to the
+// Checked state, and a press that ends in Toggle. Alignment places the caption: taRightJustify (the default) to the
 // right of the glyph, taLeftJustify to its left.
-class TCheckControl : public TCustomControl {
+class TCheckControl : public TButtonControl {
 public:
     explicit TCheckControl(TComponent* owner);
     PANELKIT_CLASS(TCheckControl);
@@ -22,19 +20,12 @@ public:
     // taCenter counts as taRightJustify.
     void SetAlignment(TAlignment v);
 
-    // True while the left button is held with the pointer over it.
-    bool Down() const { return FMouseDown && FMouseInside; }
-
-    char32_t Mnemonic() const override { return CaptionMnemonic(Caption()); }
     void MnemonicAction() override;
 
     TAccStates AccessibleStates() const override;
     int AccessibleActionCount() const override { return 1; }
     TAccAction AccessibleAction(int i) const override;
     bool DoAccessibleAction(int i) override;
-
-    void CMEnabledChanged(TMessage& msg) override;
-    void WMKillFocus(TMessage& msg) override;
 
 protected:
     // What a click, Space or the mnemonic does.
@@ -45,19 +36,15 @@ protected:
     virtual void DrawGlyph(TCanvas* c, const TRect& r, int s) = 0;
     // Called with Checked already changed, before OnClick.
     virtual void CheckedChanged() {}
+    // Fills w x h chrome pixels at (x, y) of a glyph whose top-left is o.
+    static void GlyphPixels(TCanvas* c, TPoint o, int x, int y, int w, int h, int s);
 
+    void Pressed() override { Toggle(); }
     void Paint() override;
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
-    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
 
 private:
-    void SetPressState(bool down, bool inside);
-
     bool FChecked = false;
-    bool FMouseDown = false;
-    bool FMouseInside = false;
     TAlignment FAlignment = taRightJustify;
 };
 

@@ -3,17 +3,9 @@
 
 namespace panelkit {
 
-namespace {
-
-// A chrome pixel at (x, y) of a glyph whose top-left is o.
-void Dot(TCanvas* c, TPoint o, int x, int y, int w, int h, int s) {
-    c->FillRect(Rect(o.x + x * s, o.y + y * s, o.x + (x + w) * s, o.y + (y + h) * s));
-}
-
-// A disc of diameter d chrome pixels at (x, y) of the glyph, its upper half
-// in `top` and its lower half in `bottom`; rows are spans of the circle.
-void Disc(TCanvas* c, TPoint o, int x, int y, int d, TColor top, TColor bottom, int s) {
-    // In half pixels: a pixel belongs to the disc when its centre does.
+// Rows are spans of the circle: a pixel belongs to the disc when its centre
+// does, worked in half pixels.
+void TRadioButton::Disc(TCanvas* c, TPoint o, int x, int y, int d, TColor top, TColor bottom, int s) {
     auto inside = [d](int px, int row) {
         const int dx = 2 * px + 1 - d, dy = 2 * row + 1 - d;
         return dx * dx + dy * dy <= d * d;
@@ -22,11 +14,9 @@ void Disc(TCanvas* c, TPoint o, int x, int y, int d, TColor top, TColor bottom, 
         int left = 0;
         while (left < d / 2 && !inside(left, row)) ++left;
         c->Brush()->SetColor(2 * row < d ? top : bottom);
-        Dot(c, o, x + left, y + row, d - 2 * left, 1, s);
+        GlyphPixels(c, o, x + left, y + row, d - 2 * left, 1, s);
     }
 }
-
-}  // namespace
 
 TRadioButton::TRadioButton(TComponent* owner) : TCheckControl(owner) { SetBounds(0, 0, 113, 17); }
 
@@ -51,29 +41,7 @@ void TRadioButton::CheckedChanged() {
 }
 
 const TClassInfo& TRadioButton::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TRadioButton>(&TCheckControl::StaticClassInfo())
-                                     .Publish("Alignment")
-                                     .Publish("Anchors")
-                                     .Publish("Caption")
-                                     .Publish("Checked")
-                                     .Publish("Color")
-                                     .Publish("Constraints")
-                                     .Publish("Enabled")
-                                     .Publish("Font")
-                                     .Publish("ParentColor")
-                                     .Publish("ParentFont")
-                                     .Publish("ParentShowHint")
-                                     .Publish("ShowHint")
-                                     .Publish("TabOrder")
-                                     .Publish("TabStop")
-                                     .Publish("Visible")
-                                     .Publish("OnClick")
-                                     .Publish("OnEnter")
-                                     .Publish("OnExit")
-                                     .Publish("OnKeyDown")
-                                     .Publish("OnMouseDown")
-                                     .Publish("OnMouseMove")
-                                     .Publish("OnMouseUp"));
+    static const TClassInfo info(TPublished<TRadioButton>(&TCheckControl::StaticClassInfo()));
     return info;
 }
 

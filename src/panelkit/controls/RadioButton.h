@@ -18,6 +18,11 @@ protected:
     bool ChangeClicks(bool nowChecked) const override { return nowChecked; }
     void DrawGlyph(TCanvas* c, const TRect& r, int s) override;
     void CheckedChanged() override;
+
+private:
+    // A disc of diameter d chrome pixels at (x, y) of the glyph, its upper
+    // half in `top` and its lower half in `bottom`.
+    static void Disc(TCanvas* c, TPoint o, int x, int y, int d, TColor top, TColor bottom, int s);
 };
 
 }  // namespace panelkit
