@@ -166,7 +166,7 @@ const TClassInfo& TCheckControl::StaticClassInfo() {
 }
 
 const TClassInfo& TCheckBox::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TCheckBox>(&TCheckControl::StaticClassInfo()));
+    static const TClassInfo info{TPublished<TCheckBox>(&TCheckControl::StaticClassInfo())};
     return info;
 }
 

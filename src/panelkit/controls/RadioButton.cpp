@@ -41,7 +41,7 @@ void TRadioButton::CheckedChanged() {
 }
 
 const TClassInfo& TRadioButton::StaticClassInfo() {
-    static const TClassInfo info(TPublished<TRadioButton>(&TCheckControl::StaticClassInfo()));
+    static const TClassInfo info{TPublished<TRadioButton>(&TCheckControl::StaticClassInfo())};
     return info;
 }
 
