@@ -46,6 +46,13 @@ struct BackendEvent {
         Resized,           // the user resized the window: Width x Height
         Exposed,           // the window needs presenting again
         Quit,
+        // While text input is on: Text was typed or committed by an input
+        // method (UTF-8, after the key's KeyDown).
+        TextInput,
+        // While text input is on: an input method's unfinished composition
+        // is Text, with its caret at byte EditCursor and EditLength bytes
+        // from there highlighted; empty Text ends it.
+        TextEditing,
     };
     Kind Type = NoEvent;
     WindowId Window = kNoWindow;
@@ -57,6 +64,10 @@ struct BackendEvent {
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t WheelDelta = 0;
+    uint8_t Clicks = 1;  // MouseDown: which click of a multiple click (2: double)
+    int32_t EditCursor = 0;
+    int32_t EditLength = 0;
+    std::string Text;
 };
 
 struct WindowParams {
@@ -124,9 +135,41 @@ public:
     // Whether the desktop asks for light or dark colours.
     virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
 
+    // Text input. While on, typed characters come as TextInput events and an
+    // input method's composition as TextEditing; `caret` (client coordinates
+    // of w) is where the input method puts its candidate window. Off, only
+    // key events come.
+    virtual void StartTextInput(WindowId w, const TRect& caret) { (void)w, (void)caret; }
+    virtual void StopTextInput() {}
+    virtual bool TextInputActive() { return false; }
+    // Moves the candidate window with the caret.
+    virtual void SetTextInputRect(WindowId w, const TRect& caret) { (void)w, (void)caret; }
+    // Drops the input method's unfinished composition.
+    virtual void CancelComposition() {}
+
+    // The desktop's clipboard, and the X11 primary selection (what was last
+    // selected, pasted with the middle button); UTF-8. A backend without
+    // them keeps the text to itself.
+    virtual void SetClipboardText(const std::string& text) { FClipboard = text; }
+    virtual std::string ClipboardText() { return FClipboard; }
+    virtual void SetPrimarySelectionText(const std::string& text) { FPrimary = text; }
+    virtual std::string PrimarySelectionText() { return FPrimary; }
+
+    // The desktop's timing: how long the text caret stays shown and then
+    // hidden (0: it does not blink), for how long it blinks after the last
+    // input before it stays shown (0: for ever), and the most time between
+    // the clicks of a double click.
+    virtual int CaretBlinkTime() { return 530; }
+    virtual int CaretBlinkTimeout() { return 10000; }
+    virtual int DoubleClickTime() { return 500; }
+
     // Sleeps on `source` too while waiting (null: no more). A backend that
     // never sleeps may ignore it.
     virtual void SetWaitSource(IWaitSource* source) { (void)source; }
+
+private:
+    std::string FClipboard;
+    std::string FPrimary;
 };
 
 }  // namespace panelkit

@@ -2,6 +2,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <panelkit/backend/Backend.h>
@@ -49,6 +50,14 @@ public:
     TPoint MaxClientSize() override { return FMaxClient; }
     TRect WorkArea() override { return FWorkArea; }
     TColorScheme DesktopColorScheme() override { return FScheme; }
+    void StartTextInput(WindowId w, const TRect& caret) override;
+    void StopTextInput() override;
+    bool TextInputActive() override { return FTextInputWindow != kNoWindow; }
+    void SetTextInputRect(WindowId w, const TRect& caret) override;
+    void CancelComposition() override;
+    int CaretBlinkTime() override { return FCaretBlinkMs; }
+    int CaretBlinkTimeout() override { return FCaretBlinkTimeoutMs; }
+    int DoubleClickTime() override { return FDoubleClickMs; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
     // application handles them at its next ProcessMessages.
@@ -56,6 +65,15 @@ public:
     void PressMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void ReleaseMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void PressKey(uint16_t key, TShiftState shift = 0);
+    // Types UTF-8 text one character at a time: the key (for letters,
+    // digits and space) and the character, which reaches the program only
+    // if text input is on when it is read.
+    void TypeText(std::string_view text, TShiftState shift = 0);
+    // An input method's composition: shows `preedit` with its caret at byte
+    // `cursor` (-1: the end); empty ends it. CommitComposition ends it and
+    // types `text`.
+    void Compose(std::string_view preedit, int cursor = -1, int selLength = 0);
+    void CommitComposition(std::string_view text);
     // Turns the wheel under the pointer by delta (WHEEL_DELTA a notch;
     // smaller steps are a high-resolution wheel).
     void TurnWheel(int delta, TShiftState shift = 0);
@@ -73,6 +91,9 @@ public:
     void SetColorScheme(TColorScheme s) { FScheme = s; }
     // The screen's work area ((0, 0) to (1920, 1080) unless set).
     void SetWorkArea(const TRect& r) { FWorkArea = r; }
+    void SetCaretBlinkTime(int ms) { FCaretBlinkMs = ms; }
+    void SetCaretBlinkTimeout(int ms) { FCaretBlinkTimeoutMs = ms; }
+    void SetDoubleClickTime(int ms) { FDoubleClickMs = ms; }
     // Whether popups are offered (they are unless turned off).
     void SetSupportsPopups(bool v) { FPopups = v; }
 
@@ -90,6 +111,12 @@ public:
     bool ButtonHeld() const { return FCaptureWindow != kNoWindow; }
     const std::vector<MessageRecord>& Messages() const { return FMessages; }
     void ClearMessages() { FMessages.clear(); }
+    // The window text input is on for (kNoWindow: off), where the
+    // candidate window goes, and whether a composition was left unfinished
+    // (neither committed nor cancelled).
+    WindowId TextInputWindow() const { return FTextInputWindow; }
+    const TRect& TextInputRect() const { return FTextInputRect; }
+    bool Composing() const { return FComposing; }
     // Pixel of a window in client coordinates, as 0x00BBGGRR.
     int32_t PixelAt(WindowId w, int x, int y) const;
 
@@ -116,6 +143,17 @@ private:
     TColorScheme FScheme = TColorScheme::Light;
     TRect FWorkArea{0, 0, 1920, 1080};
     bool FPopups = true;
+    WindowId FTextInputWindow = kNoWindow;
+    TRect FTextInputRect;
+    bool FComposing = false;
+    int FCaretBlinkMs = 530;
+    int FCaretBlinkTimeoutMs = 10000;
+    int FDoubleClickMs = 500;
+    int FClicks = 0;
+    TMouseButton FLastClickButton = mbLeft;
+    WindowId FLastClickWindow = kNoWindow;
+    uint64_t FLastClickTime = 0;
+    TPoint FLastClickPos;
 };
 
 }  // namespace panelkit

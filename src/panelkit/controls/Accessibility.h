@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace panelkit {
 
@@ -23,6 +24,8 @@ enum class TAccRole : uint8_t {
     Image,
     CheckBox,
     RadioButton,
+    Text,          // a single-line edit
+    PasswordText,  // an edit that masks what is typed
 };
 
 using TAccStates = uint32_t;
@@ -42,7 +45,24 @@ enum : TAccStates {
     asResizable = 1u << 12,
     asCheckable = 1u << 13,
     asChecked = 1u << 14,
+    asEditable = 1u << 15,
+    asSingleLine = 1u << 16,
+    asReadOnly = 1u << 17,
+    asSelectableText = 1u << 18,
 };
+
+// What changed in a control's text (TControl::AccessibleText). Offsets and
+// the text inserted or removed are bytes of the UTF-8 text; the bridge turns
+// them into the characters the bus counts.
+enum class TAccTextChange : uint8_t {
+    Inserted,          // Text went in at Offset
+    Deleted,           // Text, which started at Offset, went
+    CaretMoved,        // the caret is now at Offset
+    SelectionChanged,  // the selected span changed
+};
+
+// What the bus asks of an editable text besides changing it.
+enum class TAccTextCommand : uint8_t { Copy, Cut, Paste };
 
 // What changed about a control, as the accessibility layer hears it.
 enum class TAccChange : uint8_t {
@@ -60,6 +80,9 @@ enum class TAccChange : uint8_t {
 class IAccessibleSink {
 public:
     virtual void AccessibleChanged(TControl* c, TAccChange what) = 0;
+    virtual void AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) {
+        (void)c, (void)what, (void)offset, (void)text;
+    }
 
 protected:
     ~IAccessibleSink() = default;
@@ -69,6 +92,10 @@ extern IAccessibleSink* AccessibleSink;
 
 inline void AccessibleNotify(TControl* c, TAccChange what) {
     if (AccessibleSink) AccessibleSink->AccessibleChanged(c, what);
+}
+
+inline void AccessibleTextNotify(TControl* c, TAccTextChange what, int offset, std::string_view text = {}) {
+    if (AccessibleSink) AccessibleSink->AccessibleTextChanged(c, what, offset, text);
 }
 
 // One action a control offers assistive technology ("click", "press").

@@ -194,6 +194,32 @@ public:
     virtual int AccessibleItemIndex() const { return -1; }
     // Selects item i as a user's choice does; false if it cannot.
     virtual bool SelectAccessibleItem(int i);
+    // The text a control shows for reading and editing (an edit's, a
+    // label's), for the bus's text interfaces. Offsets are bytes of the
+    // UTF-8 text, -1 for none; each setter returns false if it cannot. A
+    // masked edit gives its mask characters, never the text. Changes are
+    // told with AccessibleTextNotify.
+    virtual bool AccessibleHasText() const { return false; }
+    virtual std::string AccessibleText() const { return {}; }
+    virtual int AccessibleCaretOffset() const { return -1; }
+    virtual bool SetAccessibleCaretOffset(int offset) { (void)offset; return false; }
+    // The selected span [start, end); false when nothing is selected.
+    virtual bool AccessibleTextSelection(int& start, int& end) const { (void)start, (void)end; return false; }
+    virtual bool SetAccessibleTextSelection(int start, int end) { (void)start, (void)end; return false; }
+    // Whether the text can be edited now (not read-only, enabled).
+    virtual bool AccessibleTextEditable() const { return false; }
+    // Replaces [start, end) with text, as typing would (the undo history and
+    // OnChange included): an insert replaces an empty span, a delete puts
+    // nothing in. Offsets that split a character are refused.
+    virtual bool ReplaceAccessibleText(int start, int end, std::string_view text) {
+        (void)start, (void)end, (void)text;
+        return false;
+    }
+    // Copy or cut [start, end), or paste at start, through the clipboard.
+    virtual bool AccessibleTextCommand(TAccTextCommand cmd, int start, int end) {
+        (void)cmd, (void)start, (void)end;
+        return false;
+    }
 
     // Keyboard mnemonics (TForm::DispatchMnemonic): the character a lone
     // '&' in the caption marks, for a control that acts on it; 0 for none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <panelkit/controls/Caret.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/core/Published.h>
 
@@ -399,6 +400,7 @@ void TForm::UpdateWindow() {
     for (size_t i = 0; i < FPainting.size(); ++i) {
         PaintTree(s, FPainting[i]);
         if (alive.Deleted()) return;
+        DrawCaret(this, s, FPainting[i]);
     }
     b->Present(FWindow, FPainting.data(), static_cast<int>(FPainting.size()));
     FPainting.clear();

@@ -35,6 +35,9 @@ public:
     // mouse capture changed.
     virtual void CursorChanged() = 0;
     virtual void CaptureChanged(TForm* f) = 0;
+    // The text caret was made, moved, shown or hidden (Caret.h): its blink
+    // starts again from the shown phase.
+    virtual void CaretChanged() {}
 
     // An exception that escaped a handler or a paint.
     virtual void HandleException(const std::exception& e) = 0;

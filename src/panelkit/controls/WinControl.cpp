@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <panelkit/controls/Caret.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/FormHost.h>
 #include <panelkit/core/Published.h>
@@ -12,6 +13,7 @@ namespace panelkit {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+    CaretOwnerGone(this);
     // Child controls go with their parent window, whoever owns them.
     while (!FControls.empty()) delete FControls.back();
 }

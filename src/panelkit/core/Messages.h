@@ -21,7 +21,12 @@ constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
+// One typed character: WParam is its code point. Sent to the focused control
+// while text input is on (StartTextInput), after the key's WM_KEYDOWN.
 constexpr uint32_t WM_CHAR = 0x0102;
+// An input method's unfinished composition changed: LParam points to a
+// TComposition, whose empty Text ends it without committing anything.
+constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -30,6 +35,15 @@ constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
+// Button messages carry the shift state in WParam's low 16 bits and, above,
+// which click of a multiple click this is (1 for a single click).
+inline intptr_t PackMouseButton(uint16_t shift, int clicks) {
+    return static_cast<intptr_t>((static_cast<int64_t>(clicks < 1 ? 1 : clicks) << 16) | shift);
+}
+inline int MouseClicksOf(intptr_t wp) {
+    const int n = static_cast<int>(static_cast<int64_t>(wp) >> 16);
+    return n < 1 ? 1 : n;
+}
 // WParam: the shift state in the low 16 bits, the wheel delta (WHEEL_DELTA
 // a notch, positive away from the user) above; LParam: the screen point.
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
@@ -65,6 +79,15 @@ inline intptr_t PackPoint(int32_t x, int32_t y) {
 inline int32_t PointX(intptr_t lp) { return static_cast<int32_t>(static_cast<uint64_t>(lp) & 0xFFFFFFFFu); }
 inline int32_t PointY(intptr_t lp) { return static_cast<int32_t>(static_cast<uint64_t>(lp) >> 32); }
 
+// An input method's composition (WM_IME_COMPOSITION): the text shown so far,
+// and the caret and highlighted span inside it, in bytes.
+struct TComposition {
+    const char* Text = "";
+    int32_t Length = 0;  // bytes of Text
+    int32_t Cursor = 0;
+    int32_t SelLength = 0;
+};
+
 // Virtual key codes used by the standard controls.
 constexpr uint16_t VK_BACK = 0x08;
 constexpr uint16_t VK_TAB = 0x09;
@@ -79,6 +102,8 @@ constexpr uint16_t VK_LEFT = 0x25;
 constexpr uint16_t VK_UP = 0x26;
 constexpr uint16_t VK_RIGHT = 0x27;
 constexpr uint16_t VK_DOWN = 0x28;
+constexpr uint16_t VK_INSERT = 0x2D;
+constexpr uint16_t VK_DELETE = 0x2E;
 constexpr uint16_t VK_F4 = 0x73;
 
 }  // namespace panelkit

@@ -87,6 +87,8 @@ enum : TShiftState {
     ssLeft = 1 << 3,
     ssRight = 1 << 4,
     ssMiddle = 1 << 5,
+    // A button went down as the second (or later) click of a multiple click.
+    ssDouble = 1 << 6,
 };
 
 using TCursor = int16_t;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <panelkit/controls/Caret.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/HintWindow.h>
+#include <panelkit/graphics/internal/Utf8.h>
 #include <panelkit/runtime/Accessible.h>
 #include <panelkit/runtime/Screen.h>
 #include <panelkit/runtime/Timer.h>
@@ -39,6 +41,7 @@ TApplication::~TApplication() {
     // and the global are still there.
     FHintWindow = nullptr;
     FHintTimer = nullptr;
+    FCaretTimer = nullptr;
     DestroyComponents();
     // Forms owned elsewhere outlive us without a window.
     for (TForm* f : std::vector<TForm*>(FForms)) f->HostGone();
@@ -147,6 +150,8 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::KeyDown:
             case BackendEvent::KeyUp: KeyEvent(ev); break;
             case BackendEvent::MouseWheel: WheelEvent(ev); break;
+            case BackendEvent::TextInput:
+            case BackendEvent::TextEditing: TextEvent(ev); break;
             case BackendEvent::FocusLost:
                 // Drop-down lists and hints shut when the program loses the keyboard.
                 HideHint();
@@ -264,8 +269,8 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             // Windows capture the mouse while a button is held.
             if (!form->CaptureControl()) form->SetCaptureControl(target, true);
             SyncPointerGrab();
-            const intptr_t wp = static_cast<intptr_t>(ev.Shift | FButtons);
-            target->Perform(DownMessage(ev.Button), wp, lp);
+            const uint16_t shift = static_cast<uint16_t>(ev.Shift | FButtons | (ev.Clicks > 1 ? ssDouble : 0));
+            target->Perform(DownMessage(ev.Button), PackMouseButton(shift, ev.Clicks), lp);
             break;
         }
         case BackendEvent::MouseUp: {
@@ -306,6 +311,7 @@ void TApplication::WheelEvent(const BackendEvent& ev) {
 
 void TApplication::KeyEvent(const BackendEvent& ev) {
     if (ev.Type != BackendEvent::KeyDown) return;
+    RestartCaretBlink();
     HideHint();
     FHintDone = true;
     TForm* form = KeyFormOfWindow(ev.Window);
@@ -326,6 +332,64 @@ void TApplication::KeyEvent(const BackendEvent& ev) {
         f->Perform(WM_KEYDOWN, ev.Key, ev.Shift);
     else
         form->Perform(WM_KEYDOWN, ev.Key, ev.Shift);
+}
+
+void TApplication::TextEvent(const BackendEvent& ev) {
+    // Text goes where text input was turned on, and only while it is.
+    TWinControl* target = TextInputOwner();
+    if (!target) return;
+    TForm* form = target->ParentForm();
+    if (!form || form->Window() != ev.Window) return;
+    RestartCaretBlink();
+    if (ev.Type == BackendEvent::TextEditing) {
+        TComposition c;
+        c.Text = ev.Text.data();
+        c.Length = static_cast<int32_t>(ev.Text.size());
+        c.Cursor = std::clamp(ev.EditCursor, 0, c.Length);
+        c.SelLength = std::clamp(ev.EditLength, 0, c.Length - c.Cursor);
+        target->Perform(WM_IME_COMPOSITION, 0, reinterpret_cast<intptr_t>(&c));
+        return;
+    }
+    const TComponentTracker alive(target);
+    for (size_t pos = 0; pos < ev.Text.size() && !alive.Deleted() && TextInputOwner() == target;) {
+        const char32_t cp = DecodeUtf8(ev.Text, pos);
+        // Control characters come as keys, not as text.
+        if (cp < 0x20 || cp == 0x7F) continue;
+        target->Perform(WM_CHAR, static_cast<intptr_t>(cp), 0);
+    }
+}
+
+void TApplication::CaretChanged() { RestartCaretBlink(); }
+
+void TApplication::RestartCaretBlink() {
+    SetCaretBlinkPhase(true);
+    FCaretBlinkStarted = FBackend->NowMs();
+    const int ms = FBackend->CaretBlinkTime();
+    if (!CaretState().Owner || ms <= 0) {
+        if (FCaretTimer) FCaretTimer->SetEnabled(false);
+        return;
+    }
+    if (!FCaretTimer) {
+        FCaretTimer = new TTimer(this);
+        FCaretTimer->SetOnTimer(TNotifyEvent([this](TObject*) { CaretTick(); }));
+    }
+    FCaretTimer->SetInterval(static_cast<uint32_t>(ms));
+    // Restarted, so the shown phase lasts a whole period from now.
+    FCaretTimer->SetEnabled(false);
+    FCaretTimer->SetEnabled(true);
+}
+
+void TApplication::CaretTick() {
+    const int timeout = FBackend->CaretBlinkTimeout();
+    const bool shown = CaretState().BlinkOn;
+    // After a while without input the caret stays shown and the loop sleeps.
+    if (!CaretState().Owner ||
+        (timeout > 0 && !shown && FBackend->NowMs() - FCaretBlinkStarted >= static_cast<uint64_t>(timeout))) {
+        SetCaretBlinkPhase(true);
+        FCaretTimer->SetEnabled(false);
+        return;
+    }
+    SetCaretBlinkPhase(!shown);
 }
 
 bool TApplication::PaintForms() {

@@ -95,6 +95,7 @@ public:
     IBackend* WindowBackend() override { return FBackend.get(); }
     void CursorChanged() override;
     void CaptureChanged(TForm* f) override;
+    void CaretChanged() override;
 
 private:
     TForm* FormOfWindow(WindowId w) const;
@@ -110,6 +111,9 @@ private:
     void MouseEvent(const BackendEvent& ev);
     void KeyEvent(const BackendEvent& ev);
     void WheelEvent(const BackendEvent& ev);
+    void TextEvent(const BackendEvent& ev);
+    void RestartCaretBlink();
+    void CaretTick();
     bool PaintForms();
     bool MouseIdle();
     void RunPosted();
@@ -141,6 +145,9 @@ private:
     TControl* FHintControl = nullptr;  // compared with FHintForm's MouseControl, never used after it left
     bool FHintShown = false;
     bool FHintDone = false;  // shown or cancelled: not again until the pointer moves on
+    // The caret's blink (Caret.h).
+    TTimer* FCaretTimer = nullptr;
+    uint64_t FCaretBlinkStarted = 0;
     TCursor FShownCursor = crDefault;
     bool FCursorSet = false;
     // Assistive technology, once Run found it wanted; null otherwise.

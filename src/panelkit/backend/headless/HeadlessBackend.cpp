@@ -1,8 +1,10 @@
 #include <panelkit/backend/HeadlessBackend.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Messages.h>
 #include <panelkit/graphics/Color.h>
 
 namespace panelkit {
@@ -86,10 +88,87 @@ void HeadlessBackend::SetWindowIcon(WindowId w, const Surface& icon) {
 }
 
 bool HeadlessBackend::PollEvent(BackendEvent& ev) {
-    if (FEvents.empty()) return false;
-    ev = FEvents.front();
-    FEvents.pop_front();
-    return true;
+    while (!FEvents.empty()) {
+        ev = std::move(FEvents.front());
+        FEvents.pop_front();
+        // As with a real input method, text comes only while text input is
+        // on when the key is read, not when it was typed into the queue.
+        const bool text = ev.Type == BackendEvent::TextInput || ev.Type == BackendEvent::TextEditing;
+        if (text && (FTextInputWindow == kNoWindow || FTextInputWindow != ev.Window)) continue;
+        if (text) ev.Window = FTextInputWindow;
+        return true;
+    }
+    return false;
+}
+
+void HeadlessBackend::StartTextInput(WindowId w, const TRect& caret) {
+    FTextInputWindow = w;
+    FTextInputRect = caret;
+}
+
+void HeadlessBackend::StopTextInput() {
+    FTextInputWindow = kNoWindow;
+    FComposing = false;
+}
+
+void HeadlessBackend::SetTextInputRect(WindowId w, const TRect& caret) {
+    if (w == FTextInputWindow) FTextInputRect = caret;
+}
+
+void HeadlessBackend::CancelComposition() { FComposing = false; }
+
+void HeadlessBackend::TypeText(std::string_view text, TShiftState shift) {
+    // A key event for what has a key of our own, then the character.
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        const char c = text[i];
+        uint16_t key = 0;
+        if (c >= 'a' && c <= 'z') key = static_cast<uint16_t>(c - 'a' + 'A');
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) key = static_cast<uint16_t>(c);
+        else if (c == ' ') key = VK_SPACE;
+        const TShiftState s = (c >= 'A' && c <= 'Z') ? static_cast<TShiftState>(shift | ssShift) : shift;
+        BackendEvent ev;
+        ev.Window = KeyWindow();
+        if (key) {
+            ev.Type = BackendEvent::KeyDown;
+            ev.Key = key;
+            ev.Shift = s;
+            FEvents.push_back(ev);
+        }
+        ev.Type = BackendEvent::TextInput;
+        ev.Key = 0;
+        ev.Text.assign(text.substr(i, end - i));
+        FEvents.push_back(ev);
+        if (key) {
+            ev.Type = BackendEvent::KeyUp;
+            ev.Key = key;
+            ev.Text.clear();
+            FEvents.push_back(ev);
+        }
+        i = end;
+    }
+}
+
+void HeadlessBackend::Compose(std::string_view preedit, int cursor, int selLength) {
+    BackendEvent ev;
+    ev.Type = BackendEvent::TextEditing;
+    ev.Window = KeyWindow();
+    ev.Text.assign(preedit);
+    ev.EditCursor = cursor < 0 ? static_cast<int32_t>(preedit.size()) : cursor;
+    ev.EditLength = selLength;
+    FEvents.push_back(ev);
+    FComposing = !preedit.empty();
+}
+
+void HeadlessBackend::CommitComposition(std::string_view text) {
+    Compose({}, 0, 0);
+    BackendEvent ev;
+    ev.Type = BackendEvent::TextInput;
+    ev.Window = KeyWindow();
+    ev.Text.assign(text);
+    FEvents.push_back(ev);
 }
 
 bool HeadlessBackend::WaitEvent(BackendEvent& ev, int64_t timeoutMs) {
@@ -139,8 +218,19 @@ void HeadlessBackend::PressMouse(TMouseButton b, TShiftState shift) {
     if (target == kNoWindow) return;
     FCaptureWindow = target;
     FButtonsHeld |= ButtonMask(b);
+    // A press of the same button close in time and place continues a
+    // multiple click, as the desktop counts them.
+    const bool again = FClicks > 0 && b == FLastClickButton && target == FLastClickWindow &&
+                       FNow - FLastClickTime <= static_cast<uint64_t>(FDoubleClickMs) &&
+                       std::abs(FPointer.x - FLastClickPos.x) <= 4 && std::abs(FPointer.y - FLastClickPos.y) <= 4;
+    FClicks = again ? FClicks + 1 : 1;
+    FLastClickButton = b;
+    FLastClickWindow = target;
+    FLastClickTime = FNow;
+    FLastClickPos = FPointer;
     BackendEvent& ev = QueuePointerEvent(BackendEvent::MouseDown, target, shift);
     ev.Button = b;
+    ev.Clicks = static_cast<uint8_t>(std::min(FClicks, 255));
 }
 
 void HeadlessBackend::ReleaseMouse(TMouseButton b, TShiftState shift) {
