@@ -59,6 +59,8 @@ AtkRole MapRole(TAccRole r) {
         case TAccRole::Image: return ATK_ROLE_IMAGE;
         case TAccRole::CheckBox: return ATK_ROLE_CHECK_BOX;
         case TAccRole::RadioButton: return ATK_ROLE_RADIO_BUTTON;
+        case TAccRole::Text: return ATK_ROLE_ENTRY;
+        case TAccRole::PasswordText: return ATK_ROLE_PASSWORD_TEXT;
         case TAccRole::Hidden:
         case TAccRole::Unknown: break;
     }
