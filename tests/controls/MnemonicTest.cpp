@@ -1,3 +1,4 @@
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -188,3 +189,67 @@ TEST_F(MnemonicForm, AssistiveTechnologyReadsTheMnemonicAsTheKeyBinding) {
 }
 
 }  // namespace
+
+// Where the desktop shows mnemonic underlines only while Alt is held, a
+// caption with "&" draws exactly as its plain twin until Alt goes down, and
+// again once it is released or the window loses the keyboard.
+class AcceleratorCues : public HeadlessTest {
+protected:
+    // The pixels of the row of controls at the top: each with "&", each
+    // paired with a plain twin below it.
+    std::vector<TColor> Row(int top) {
+        std::vector<TColor> out;
+        for (int y = top; y < top + 25; ++y)
+            for (int x = 0; x < 400; ++x) out.push_back(Pixel(x, y));
+        return out;
+    }
+    template <class T>
+    void AddPair(int i, const char* caption, const char* plain) {
+        for (int row = 0; row < 2; ++row) {
+            auto* c = new T(Form);
+            c->SetParent(Form);
+            c->SetBounds(10 + 95 * i, 10 + 40 * row, 90, 25);
+            c->SetCaption(row == 0 ? caption : plain);
+            if constexpr (std::is_same_v<T, TImButton>) c->SetVisible(true);
+        }
+    }
+    void Build() {
+        AddPair<TButton>(0, "&Go", "Go");
+        AddPair<TCheckBox>(1, "&Check", "Check");
+        AddPair<TLabel>(2, "&Name", "Name");
+        AddPair<TImButton>(3, "&Image", "Image");
+        ShowForm();
+        // Nothing holds the focus, so that no focus outline tells the rows apart.
+        Form->SetActiveControl(nullptr);
+    }
+};
+
+TEST_F(AcceleratorCues, HiddenUntilAltIsHeldWhereTheDesktopSaysSo) {
+    Backend->SetAlwaysShowMnemonics(false);
+    Build();
+    EXPECT_FALSE(Form->AcceleratorsShown());
+    EXPECT_EQ(Row(10), Row(50)) << "an underline shows before Alt";
+
+    Backend->HoldKey(VK_MENU, ssAlt);
+    App->ProcessMessages();
+    EXPECT_TRUE(Form->AcceleratorsShown());
+    EXPECT_NE(Row(10), Row(50)) << "no underline while Alt is held";
+
+    Backend->ReleaseKey(VK_MENU);
+    App->ProcessMessages();
+    EXPECT_EQ(Row(10), Row(50)) << "the underline stayed after Alt went up";
+
+    Backend->HoldKey(VK_MENU, ssAlt);
+    Backend->LoseFocus(Form->Window());
+    App->ProcessMessages();
+    EXPECT_FALSE(Form->AcceleratorsShown()) << "Alt counts as held after the keyboard went elsewhere";
+}
+
+TEST_F(AcceleratorCues, AlwaysShownByDefault) {
+    Build();
+    EXPECT_TRUE(Form->AcceleratorsShown());
+    EXPECT_NE(Row(10), Row(50));
+    // A key pressed without Alt changes nothing.
+    Key('X');
+    EXPECT_NE(Row(10), Row(50));
+}

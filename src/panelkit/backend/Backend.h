@@ -134,6 +134,8 @@ public:
     virtual TRect WorkArea() = 0;
     // Whether the desktop asks for light or dark colours.
     virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
+    // Whether mnemonic underlines show at all times, or only while Alt is held.
+    virtual bool AlwaysShowMnemonics() { return true; }
 
     // Text input. While on, typed characters come as TextInput events and an
     // input method's composition as TextEditing; `caret` (client coordinates

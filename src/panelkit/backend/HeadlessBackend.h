@@ -50,6 +50,7 @@ public:
     TPoint MaxClientSize() override { return FMaxClient; }
     TRect WorkArea() override { return FWorkArea; }
     TColorScheme DesktopColorScheme() override { return FScheme; }
+    bool AlwaysShowMnemonics() override { return FAlwaysMnemonics; }
     void StartTextInput(WindowId w, const TRect& caret) override;
     void StopTextInput() override;
     bool TextInputActive() override { return FTextInputWindow != kNoWindow; }
@@ -65,6 +66,9 @@ public:
     void PressMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void ReleaseMouse(TMouseButton b = mbLeft, TShiftState shift = 0);
     void PressKey(uint16_t key, TShiftState shift = 0);
+    // The two halves of PressKey, for a key held across other input (Alt).
+    void HoldKey(uint16_t key, TShiftState shift = 0);
+    void ReleaseKey(uint16_t key, TShiftState shift = 0);
     // Types UTF-8 text one character at a time: the key (for letters,
     // digits and space) and the character, which reaches the program only
     // if text input is on when it is read.
@@ -89,6 +93,8 @@ public:
     // The desktop's limit on a window's client area (8192 x 8192 unless set).
     void SetMaxClientSize(TPoint size) { FMaxClient = size; }
     void SetColorScheme(TColorScheme s) { FScheme = s; }
+    // Whether mnemonic underlines always show (they do unless turned off).
+    void SetAlwaysShowMnemonics(bool v) { FAlwaysMnemonics = v; }
     // The screen's work area ((0, 0) to (1920, 1080) unless set).
     void SetWorkArea(const TRect& r) { FWorkArea = r; }
     void SetCaretBlinkTime(int ms) { FCaretBlinkMs = ms; }
@@ -141,6 +147,7 @@ private:
     int FDpi = 96;
     TPoint FMaxClient{8192, 8192};
     TColorScheme FScheme = TColorScheme::Light;
+    bool FAlwaysMnemonics = true;
     TRect FWorkArea{0, 0, 1920, 1080};
     bool FPopups = true;
     WindowId FTextInputWindow = kNoWindow;

@@ -119,7 +119,7 @@ void TImButton::DrawCaptionPass(const TRect& r, TColor color, unsigned flags) {
     canvas->Font()->SetColor(color);
     TRect work = r;
     const std::string& text = Caption();
-    DrawTextA(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &work, flags);
+    DrawTextA(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &work, flags | AcceleratorFlags());
 }
 
 void TImButton::DrawCaption(TRect r) {

@@ -50,7 +50,7 @@ void TButton::Paint() {
 
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
-    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | AcceleratorFlags();
     TRect text = ClientRect();
     if (Down()) OffsetRect(text, s, s);
     if (Enabled())

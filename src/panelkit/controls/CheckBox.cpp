@@ -96,7 +96,7 @@ void TCheckControl::Paint() {
     c->Brush()->SetStyle(bsClear);
     TRect text = right ? Rect(client.Left + glyph + gap, client.Top, client.Right, client.Bottom)
                        : Rect(client.Left, client.Top, client.Right - glyph - gap, client.Bottom);
-    const unsigned flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    const unsigned flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | AcceleratorFlags();
     if (Enabled())
         DrawTextA(c->Handle(), Caption().c_str(), -1, &text, flags);
     else

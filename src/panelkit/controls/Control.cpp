@@ -74,6 +74,11 @@ int TControl::ChromeScale() const {
     return form ? ChromeScaleFor(form->PixelsPerInch()) : 1;
 }
 
+unsigned TControl::AcceleratorFlags() const {
+    const TForm* form = ParentForm();
+    return form && !form->AcceleratorsShown() ? DT_HIDEPREFIX : 0u;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::clamp(FConstraints.ConstrainWidth(width), 0, kMaxControlExtent);
     height = std::clamp(FConstraints.ConstrainHeight(height), 0, kMaxControlExtent);

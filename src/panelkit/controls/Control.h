@@ -245,6 +245,9 @@ public:
     // glyphs): whole, from the resolution the control's form is shown at
     // (its PixelsPerInch), 1 without a form.
     int ChromeScale() const;
+    // DT_HIDEPREFIX while the control's form hides mnemonic underlines
+    // (TForm::AcceleratorsShown), else 0: what a caption's DrawTextA adds.
+    unsigned AcceleratorFlags() const;
     // Scales the control (and what it holds) by m / d, as when a form
     // designed at d pixels per inch is shown at m; nothing unless m and d
     // are positive and differ.

@@ -219,6 +219,19 @@ void TForm::SelectNext(bool forward) {
     SetActiveControl(stops[i]);
 }
 
+bool TForm::AcceleratorsShown() const {
+    if (FAltHeld) return true;
+    IBackend* b = FHost->WindowBackend();
+    return !b || b->AlwaysShowMnemonics();
+}
+
+void TForm::SetAltHeld(bool held) {
+    if (held == FAltHeld) return;
+    const bool before = AcceleratorsShown();
+    FAltHeld = held;
+    if (AcceleratorsShown() != before) Invalidate();
+}
+
 bool TForm::DispatchMnemonic(char32_t key) {
     if (!Visible() || !Enabled()) return false;
     std::vector<TControl*> found;

@@ -109,6 +109,12 @@ public:
     // MnemonicAction). When several share the key, it moves the focus to
     // the next of them in tab order instead. False if none answered.
     bool DispatchMnemonic(char32_t key);
+    // Whether captions underline their mnemonics: always where the desktop
+    // says so (IBackend::AlwaysShowMnemonics), else only while the user
+    // holds Alt, which the application reports through SetAltHeld. A change
+    // repaints the form.
+    bool AcceleratorsShown() const;
+    void SetAltHeld(bool held);
 
     TAccRole AccessibleRole() const override { return TAccRole::Frame; }
     TAccStates AccessibleStates() const override;
@@ -165,6 +171,7 @@ private:
     TControl* FCaptureControl = nullptr;
     TControl* FMouseControl = nullptr;
     bool FCaptureByButtons = false;
+    bool FAltHeld = false;
     bool FPopup = false;
     TForm* FPopupParent = nullptr;
     IFormHost* FHost;

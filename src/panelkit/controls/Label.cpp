@@ -99,7 +99,7 @@ void TLabel::Paint() {
     }
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
-    const unsigned flags = TextFlags();
+    const unsigned flags = TextFlags() | AcceleratorFlags();
     TRect r = client;
     if (Enabled()) {
         DrawTextA(c->Handle(), Caption().c_str(), -1, &r, flags);

@@ -93,6 +93,7 @@ constexpr uint16_t VK_BACK = 0x08;
 constexpr uint16_t VK_TAB = 0x09;
 constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_MENU = 0x12;  // either Alt key
 constexpr uint16_t VK_SPACE = 0x20;
 constexpr uint16_t VK_PRIOR = 0x21;
 constexpr uint16_t VK_NEXT = 0x22;

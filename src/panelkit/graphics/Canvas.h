@@ -116,6 +116,8 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // A line wider than the rectangle ends in "…" after the last whole character
 // that fits with it.
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+// '&' prefixes are taken as with prefixes on, but no underline is drawn.
+constexpr unsigned DT_HIDEPREFIX = 0x00100000;
 
 // Draws UTF-8 text into rect with the canvas's font and font colour, background
 // left as it is when the brush is clear (filled with the brush otherwise).

@@ -369,7 +369,7 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
                 pen += w;
             },
             [&](size_t i) {
-                if (pen >= stop) return;
+                if (pen >= stop || (format & DT_HIDEPREFIX)) return;
                 // The whole character is underlined, marks and all. It ends at
                 // the next '&' at the latest, which is walked on its own: a
                 // joiner would make one character of all that follows, and

@@ -155,7 +155,10 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::FocusLost:
                 // Drop-down lists and hints shut when the program loses the keyboard.
                 HideHint();
-                if (TForm* f = KeyFormOfWindow(ev.Window)) f->CancelMode();
+                if (TForm* f = KeyFormOfWindow(ev.Window)) {
+                    f->SetAltHeld(false);
+                    f->CancelMode();
+                }
                 break;
             case BackendEvent::CloseRequest:
                 if (TForm* f = FormOfWindow(ev.Window)) f->Close();
@@ -310,12 +313,16 @@ void TApplication::WheelEvent(const BackendEvent& ev) {
 }
 
 void TApplication::KeyEvent(const BackendEvent& ev) {
+    TForm* form = KeyFormOfWindow(ev.Window);
+    if (!form) form = FMainForm;
+    // Mnemonic underlines that show only while Alt is held follow the key,
+    // and any key without Alt catches up on a release we never saw.
+    if (form) form->SetAltHeld(ev.Type == BackendEvent::KeyDown ? (ev.Key == VK_MENU || (ev.Shift & ssAlt) != 0)
+                                                                : ev.Key != VK_MENU && (ev.Shift & ssAlt) != 0);
     if (ev.Type != BackendEvent::KeyDown) return;
     RestartCaretBlink();
     HideHint();
     FHintDone = true;
-    TForm* form = KeyFormOfWindow(ev.Window);
-    if (!form) form = FMainForm;
     if (!form) return;
     if (ev.Key == VK_F4 && (ev.Shift & ssAlt)) {
         form->Close();

@@ -285,13 +285,25 @@ void HeadlessBackend::LoseFocus(WindowId w) {
 }
 
 void HeadlessBackend::PressKey(uint16_t key, TShiftState shift) {
+    HoldKey(key, shift);
+    ReleaseKey(key, shift);
+}
+
+void HeadlessBackend::HoldKey(uint16_t key, TShiftState shift) {
     BackendEvent ev;
     ev.Type = BackendEvent::KeyDown;
     ev.Window = KeyWindow();
     ev.Key = key;
     ev.Shift = shift;
     FEvents.push_back(ev);
+}
+
+void HeadlessBackend::ReleaseKey(uint16_t key, TShiftState shift) {
+    BackendEvent ev;
     ev.Type = BackendEvent::KeyUp;
+    ev.Window = KeyWindow();
+    ev.Key = key;
+    ev.Shift = shift;
     FEvents.push_back(ev);
 }
 
