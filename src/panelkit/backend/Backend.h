@@ -162,6 +162,9 @@ public:
     virtual int CaretBlinkTime() { return 530; }
     virtual int CaretBlinkTimeout() { return 10000; }
     virtual int DoubleClickTime() { return 500; }
+    // Whether the keyboard's mnemonics are underlined in captions at all
+    // times (true) or only while Alt is held (false), as the desktop asks.
+    virtual bool AlwaysShowMnemonics() { return true; }
 
     // Sleeps on `source` too while waiting (null: no more). A backend that
     // never sleeps may ignore it.

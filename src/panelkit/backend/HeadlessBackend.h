@@ -58,6 +58,7 @@ public:
     int CaretBlinkTime() override { return FCaretBlinkMs; }
     int CaretBlinkTimeout() override { return FCaretBlinkTimeoutMs; }
     int DoubleClickTime() override { return FDoubleClickMs; }
+    bool AlwaysShowMnemonics() override { return FAlwaysShowMnemonics; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
     // application handles them at its next ProcessMessages.
@@ -94,6 +95,9 @@ public:
     void SetCaretBlinkTime(int ms) { FCaretBlinkMs = ms; }
     void SetCaretBlinkTimeout(int ms) { FCaretBlinkTimeoutMs = ms; }
     void SetDoubleClickTime(int ms) { FDoubleClickMs = ms; }
+    // Whether mnemonics are underlined always (the default) or only while
+    // Alt is held.
+    void SetAlwaysShowMnemonics(bool v) { FAlwaysShowMnemonics = v; }
     // Whether popups are offered (they are unless turned off).
     void SetSupportsPopups(bool v) { FPopups = v; }
 
@@ -149,6 +153,7 @@ private:
     int FCaretBlinkMs = 530;
     int FCaretBlinkTimeoutMs = 10000;
     int FDoubleClickMs = 500;
+    bool FAlwaysShowMnemonics = true;
     int FClicks = 0;
     TMouseButton FLastClickButton = mbLeft;
     WindowId FLastClickWindow = kNoWindow;
