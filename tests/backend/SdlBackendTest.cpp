@@ -828,6 +828,9 @@ TEST_F(SdlBackendTest, DesktopTimingComesFromTheGtkSettingsFile) {
     config.Set(dir);
     Owned = std::make_unique<SdlBackend>();
     Backend = Owned.get();
+    // SDL counts the clicks by the desktop's time from the first window on.
+    NewWindow();
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME), "250");
     EXPECT_EQ(Backend->CaretBlinkTime(), 400);
     EXPECT_EQ(Backend->CaretBlinkTimeout(), 4000);
     EXPECT_EQ(Backend->DoubleClickTime(), 250);

@@ -296,6 +296,8 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
                                           std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
     if (!FX11Display) WaitOnX11(SdlX11Display(handle));
+    // Read now that the display is open: SDL counts clicks by it.
+    DesktopInput();
     const WindowId id = SDL_GetWindowID(handle);
     Window& w = FWindows[id];
     w.Handle = handle;
@@ -931,6 +933,8 @@ const TDesktopInput& SdlBackend::DesktopInput() {
          GtkSettingsIniPaths(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("XDG_CONFIG_DIRS")))
         AddGtkSettingsIni(ReadSettingsFile(path), s);
     FDesktopInput = ResolveDesktopInput(s);
+    // SDL counts double clicks itself, by its own 500 ms unless told.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(FDesktopInput->DoubleClickTime).c_str());
     return *FDesktopInput;
 }
 
