@@ -4,10 +4,10 @@
     run_window_e2e.py PATH/TO/e2e_window
 
 Starts Xvfb on a free display, runs the probe, checks the painted colours in
-a screenshot, clicks and double-clicks the recorder panel, types into it (plain keys
-type text, Ctrl+C, Alt+G and Ctrl+1 do not), drags from it to far outside the
-window (the panel must keep getting moves: mouse capture), checks the window
-icon, closes the window with Alt+F4 and expects exit code 0. Exits 77 (skip)
+a screenshot, clicks and double-clicks the recorder panel, types into it
+(plain keys type text, Ctrl+C, Alt+G and Ctrl+1 do not), drags from it to
+far outside the window (the panel must keep getting moves: mouse capture),
+checks the window icon, closes the window with Alt+F4 and expects exit code 0. Exits 77 (skip)
 when Xvfb or xdotool is not installed; Xvfb is stopped on every path.
 """
 import os

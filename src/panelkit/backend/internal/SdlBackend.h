@@ -96,7 +96,8 @@ public:
     void SetPrimarySelectionText(const std::string& text) override;
     std::string PrimarySelectionText() override;
     // From the X settings on X11, then GTK's settings.ini files
-    // (DesktopSettings.h), read once at the first question.
+    // (DesktopSettings.h), read once: when the first window opens, or at a
+    // question before that.
     int CaretBlinkTime() override { return DesktopInput().CaretBlinkTime; }
     int CaretBlinkTimeout() override { return DesktopInput().CaretBlinkTimeout; }
     int DoubleClickTime() override { return DesktopInput().DoubleClickTime; }
