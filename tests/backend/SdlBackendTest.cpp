@@ -708,7 +708,8 @@ TEST_F(SdlBackendTest, TextEventsReachTheTextInputWindowWithByteOffsets) {
 
 // X11 types the key's character for Alt+G and for Ctrl with a digit: such
 // text is a shortcut's and must not reach the edit as well. AltGr's
-// characters, which SDL reports with Right Alt, still do.
+// characters, which SDL reports with Right Alt, still do, and their key is
+// no Alt shortcut.
 TEST_F(SdlBackendTest, TextForShortcutKeysIsDropped) {
     const WindowId id = NewWindow();
     Backend->StartTextInput(id, Rect(0, 0, 1, 16));
@@ -718,21 +719,23 @@ TEST_F(SdlBackendTest, TextForShortcutKeysIsDropped) {
         Uint16 Mods;
         const char* Text;
         bool Typed;
+        TShiftState KeyShift;  // AltGr's characters are no Alt shortcut
     };
     const Case cases[] = {
-        {"plain letter", SDLK_x, KMOD_NONE, "x", true},
-        {"shifted letter", SDLK_a, KMOD_LSHIFT, "A", true},
-        {"Ctrl+C", SDLK_c, KMOD_LCTRL, "c", false},
-        {"Ctrl+V", SDLK_v, KMOD_RCTRL, "v", false},
-        {"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", false},
-        {"Alt+G", SDLK_g, KMOD_LALT, "g", false},
-        {"Alt+Shift+G", SDLK_g, KMOD_LALT | KMOD_LSHIFT, "G", false},
-        {"Right Alt+G where it is plain Alt", SDLK_g, KMOD_RALT, "g", false},
-        {"Right Alt+Shift+G where it is plain Alt", SDLK_g, KMOD_RALT | KMOD_LSHIFT, "G", false},
-        {"AltGr+Q typing @", SDLK_q, KMOD_RALT, "@", true},
-        {"AltGr+E typing the euro sign", SDLK_e, KMOD_RALT, "€", true},
-        {"Ctrl+AltGr+Q", SDLK_q, KMOD_RALT | KMOD_LCTRL, "@", false},
-        {"Mode_switch+Q", SDLK_q, KMOD_MODE, "@", true},
+        {"plain letter", SDLK_x, KMOD_NONE, "x", true, 0},
+        {"shifted letter", SDLK_a, KMOD_LSHIFT, "A", true, ssShift},
+        {"Ctrl+C", SDLK_c, KMOD_LCTRL, "c", false, ssCtrl},
+        {"Ctrl+V", SDLK_v, KMOD_RCTRL, "v", false, ssCtrl},
+        {"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", false, ssCtrl},
+        {"Alt+G", SDLK_g, KMOD_LALT, "g", false, ssAlt},
+        {"Alt+Shift+G", SDLK_g, KMOD_LALT | KMOD_LSHIFT, "G", false, ssAlt | ssShift},
+        {"Right Alt+G where it is plain Alt", SDLK_g, KMOD_RALT, "g", false, ssAlt},
+        {"Right Alt+Shift+G where it is plain Alt", SDLK_g, KMOD_RALT | KMOD_LSHIFT, "G", false, ssAlt | ssShift},
+        {"AltGr+Q typing @", SDLK_q, KMOD_RALT, "@", true, 0},
+        {"AltGr+A typing a with ogonek", SDLK_a, KMOD_RALT, "ą", true, 0},
+        {"AltGr+Shift+E typing the euro sign", SDLK_e, KMOD_RALT | KMOD_LSHIFT, "€", true, ssShift},
+        {"Ctrl+AltGr+Q", SDLK_q, KMOD_RALT | KMOD_LCTRL, "@", false, ssCtrl | ssAlt},
+        {"Mode_switch+Q", SDLK_q, KMOD_MODE, "@", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -746,6 +749,7 @@ TEST_F(SdlBackendTest, TextForShortcutKeysIsDropped) {
         BackendEvent ev;
         ASSERT_TRUE(Next(ev));
         EXPECT_EQ(ev.Type, BackendEvent::KeyDown);
+        EXPECT_EQ(ev.Shift, c.KeyShift);
         const bool typed = Next(ev);
         EXPECT_EQ(typed, c.Typed);
         if (typed) {

@@ -616,6 +616,16 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             // The modifiers as they were when this key went down, not as
             // they are after the rest of the queue was read.
             ev.Shift = ShiftFromMods(e.key.keysym.mod);
+            // AltGr typing a character is no Alt shortcut (a mnemonic): SDL
+            // queues a key's text right behind it, so the text tells.
+            const unsigned mods = e.key.keysym.mod;
+            if (e.type == SDL_KEYDOWN && (mods & KMOD_RALT) && !(mods & (KMOD_CTRL | KMOD_LALT)) &&
+                FTextInputWindow != kNoWindow) {
+                SDL_Event next;
+                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                    next.type == SDL_TEXTINPUT && !ShortcutText(FKeySym, mods, next.text.text))
+                    ev.Shift = static_cast<TShiftState>(ev.Shift & ~ssAlt);
+            }
             return true;
         }
         case SDL_TEXTINPUT: {
