@@ -655,8 +655,9 @@ bool SdlBackend::TranslateEditing(WindowId w, const char* text, int start, int l
     ev.Type = BackendEvent::TextEditing;
     ev.Window = FTextInputWindow;
     ev.Text = text ? text : "";
-    // SDL counts code points; we count bytes.
-    ev.EditCursor = Utf8Offset(ev.Text, std::max(0, start));
+    // SDL counts code points; we count bytes. An input method that does
+    // not say where its caret is (-1) has it at the end.
+    ev.EditCursor = start < 0 ? static_cast<int>(ev.Text.size()) : Utf8Offset(ev.Text, start);
     const std::string_view rest = std::string_view(ev.Text).substr(static_cast<size_t>(ev.EditCursor));
     ev.EditLength = Utf8Offset(rest, std::max(0, length));
     return true;
