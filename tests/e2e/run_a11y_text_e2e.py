@@ -26,7 +26,8 @@ TITLE = 'Text Probe'
 
 
 class TextEvents:
-    """The text and check events, as (type, source name, detail1, detail2, data)."""
+    """The text and check events, as (type, source, source name, detail1,
+    data). An edit is known by its object, since its name may be its text."""
 
     def __init__(self, client):
         self.got = []
@@ -41,11 +42,13 @@ class TextEvents:
         except Exception:  # the source may be gone already
             name = None
         data = ev.any_data if isinstance(ev.any_data, str) else None
-        self.got.append((ev.type, name, ev.detail1, ev.detail2, data))
+        self.got.append((ev.type, ev.source, name, ev.detail1, data))
 
-    def heard(self, kind, name, detail1=None, data=None):
-        return any(t == kind and n == name and (detail1 is None or d1 == detail1) and (data is None or x == data)
-                   for t, n, d1, _, x in self.got)
+    def heard(self, kind, source, detail1=None, data=None):
+        """Whether the event came from `source`: a name, or the object."""
+        return any(t == kind and (n == source if isinstance(source, str) else o == source)
+                   and (detail1 is None or d1 == detail1) and (data is None or x == data)
+                   for t, o, n, d1, x in self.got)
 
 
 def check_label(client, frame):
@@ -129,10 +132,12 @@ def check_edit(client, events, edit):
     got = A.Text.get_text(edit, 0, -1)
     # A password edit reads as its mask characters, whatever went in.
     check(got[2:] == text and (masked or got[:2] == 'Zq'), f'{name!r} reads {got!r} after inserting "Zq"')
-    client.wait(lambda: events.heard('object:text-changed:insert', name, 0), f'{name!r}: no text-changed:insert event')
+    client.wait(lambda: events.heard('object:text-changed:insert', edit, 0, None if masked else 'Zq'),
+                f'{name!r}: no text-changed:insert event')
     check(A.EditableText.delete_text(edit, 0, 2), f'{name!r}: the delete was refused')
     client.wait(lambda: A.Text.get_text(edit, 0, -1) == text, f'{name!r}: the delete did not restore the text')
-    client.wait(lambda: events.heard('object:text-changed:delete', name, 0), f'{name!r}: no text-changed:delete event')
+    client.wait(lambda: events.heard('object:text-changed:delete', edit, 0, None if masked else 'Zq'),
+                f'{name!r}: no text-changed:delete event')
 
 
 def run(exe):
