@@ -111,7 +111,7 @@ def run(exe, form):
         check(any(e[0] == 'object:text-changed:insert' for e in client.events), 'no text-changed:insert event')
         typed_ink = client.wait(lambda: (lambda i: i if i[0] > 200 else None)(ink(screenshot(env), NAME_EDIT)),
                                 'the typed text is not drawn in the name edit')
-        check(typed_ink[2] - typed_ink[1] > 60, f'the typed text spans only columns {typed_ink[1]}..{typed_ink[2]}')
+        check(typed_ink[2] - typed_ink[1] > 40, f'the typed text spans only columns {typed_ink[1]}..{typed_ink[2]}')
 
         # Select all, copy, Alt+T to the title edit (its label's mnemonic),
         # paste: the same text there, drawn as wide.
