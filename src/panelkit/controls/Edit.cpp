@@ -140,7 +140,9 @@ void TEdit::Change() {
 void TEdit::BoundsChanged(const TRect& oldBounds) {
     TCustomControl::BoundsChanged(oldBounds);
     if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) {
+        // Scrolled afresh for the new width, the caret still in view.
         FScroll = 0;
+        ScrollToCaret();
         UpdateCaret();
     }
 }
@@ -475,7 +477,7 @@ size_t TEdit::HitTest(int clientX) {
     for (const TCell& c : FCells) {
         if (x >= c.Left && x < c.Right) {
             // The nearer edge, in the cell's own direction.
-            const bool leftHalf = x < (c.Left + c.Right) / 2 + ((c.Right - c.Left) & 1);
+            const bool leftHalf = 2 * (x - c.Left) < c.Right - c.Left;
             return leftHalf != c.RightToLeft ? c.Begin : c.End;
         }
         if (c.Left < leftmost->Left) leftmost = &c;
