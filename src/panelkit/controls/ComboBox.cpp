@@ -328,7 +328,10 @@ TRect TComboBox::EditFieldRect() const {
     TRect r = ClientRect();
     const int s = ChromeScale();
     InflateRect(r, -2 * s, -2 * s);
-    r.Right = std::max(r.Left, r.Right - ButtonWidth(this));
+    if (UseRightToLeftScrollBar())
+        r.Left = std::min(r.Right, r.Left + ButtonWidth(this));
+    else
+        r.Right = std::max(r.Left, r.Right - ButtonWidth(this));
     if (r.Bottom < r.Top) r.Bottom = r.Top;
     return r;
 }
@@ -935,13 +938,20 @@ void TComboBox::SetTop(int top) {
 TRect TComboBox::ItemsArea() const {
     if (!FList) return TRect{};
     const int edge = ChromeScale();
-    const int right = FList->Width() - edge - (HasScrollBar() ? ButtonWidth(this) : 0);
-    return Rect(edge, edge, std::max(edge, right), edge + FRows * FItemHeight);
+    // The scroll bar takes the right side, or the left in a right-to-left box.
+    const int bar = HasScrollBar() ? ButtonWidth(this) : 0;
+    const bool mirrored = UseRightToLeftScrollBar();
+    const int left = edge + (mirrored ? bar : 0);
+    const int right = FList->Width() - edge - (mirrored ? 0 : bar);
+    return Rect(std::min(left, std::max(edge, right)), edge, std::max(edge, right), edge + FRows * FItemHeight);
 }
 
 TRect TComboBox::ScrollBarArea() const {
     if (!FList) return TRect{};
     const int edge = ChromeScale();
+    if (UseRightToLeftScrollBar())
+        return Rect(edge, edge, std::max(edge, std::min(FList->Width() - edge, edge + ButtonWidth(this))),
+                    FList->Height() - edge);
     return Rect(std::max(edge, FList->Width() - edge - ButtonWidth(this)), edge, FList->Width() - edge,
                 FList->Height() - edge);
 }
@@ -973,8 +983,10 @@ void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
     c->Font()->Assign(*Font());
     c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
     c->Brush()->SetStyle(bsClear);
-    const int y = r.Top + (r.Height() - c->TextHeight(FItems.Strings(index))) / 2;
-    c->TextRect(r, r.Left + 2 * ChromeScale(), y, FItems.Strings(index));
+    const std::string& text = FItems.Strings(index);
+    const int y = r.Top + (r.Height() - c->TextHeight(text)) / 2;
+    const int x = UseRightToLeftAlignment() ? r.Right - 2 * ChromeScale() - c->TextWidth(text) : r.Left + 2 * ChromeScale();
+    c->TextRect(r, x, y, text);
 }
 
 void TComboBox::Paint() {
@@ -984,8 +996,11 @@ void TComboBox::Paint() {
     Frame3D(c, r, clBtnShadow, clBtnHighlight, s);
     Frame3D(c, r, cl3DDkShadow, cl3DLight, s);
     if (r.IsEmpty()) return;
-    const TRect button = Rect(std::max(r.Left, r.Right - ButtonWidth(this)), r.Top, r.Right, r.Bottom);
-    const TRect field = Rect(r.Left, r.Top, button.Left, r.Bottom);
+    // The button stands at the right, or at the left in a right-to-left box.
+    const bool mirrored = UseRightToLeftScrollBar();
+    const TRect button = mirrored ? Rect(r.Left, r.Top, std::min(r.Right, r.Left + ButtonWidth(this)), r.Bottom)
+                                  : Rect(std::max(r.Left, r.Right - ButtonWidth(this)), r.Top, r.Right, r.Bottom);
+    const TRect field = mirrored ? Rect(button.Right, r.Top, r.Right, r.Bottom) : Rect(r.Left, r.Top, button.Left, r.Bottom);
     if (Editable() && FEdit) {
         FEdit->PaintField(c);
         if (!button.IsEmpty()) DrawArrowButton(c, button, true, FDropped, Enabled(), s);
@@ -1062,10 +1077,12 @@ const TClassInfo& TComboBox::StaticClassInfo() {
     // start, has no default: left out, True would read back as False.
     static const TClassInfo info(TPublished<TComboBox>(&TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
+                                     .Publish("BiDiMode")
                                      .Publish("Color")
                                      .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
+                                     .Publish("ParentBiDiMode")
                                      .Publish("ParentColor").NoDefault()
                                      .Publish("ParentFont")
                                      .Publish("ParentShowHint")

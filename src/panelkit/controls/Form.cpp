@@ -424,6 +424,7 @@ const TClassInfo& TForm::StaticClassInfo() {
     // A form has no parent to take a colour or font from, so both are
     // always written.
     static const TClassInfo info(TPublished<TForm>(&TCustomControl::StaticClassInfo())
+                                     .Publish("BiDiMode")
                                      .Publish("Caption")
                                      .Publish("Color").AlwaysStored()
                                      .Publish("Constraints")

@@ -60,8 +60,13 @@ public:
 
 protected:
     virtual void KeyDown(uint16_t& key, TShiftState shift);
-    // Lays out aligned and anchored children after a size change.
+    // Lays out aligned and anchored children after a size change. In a
+    // right-to-left window (UseRightToLeftAlignment) alLeft children take
+    // the right edge and alRight ones the left, and a child anchored to one
+    // side keeps its distance to the other.
     virtual void AlignControls();
+    TAlign MirroredAlign(TAlign a) const;
+    TAnchors MirroredAnchors(TAnchors a) const;
     virtual void CreateWnd();
     void BoundsChanged(const TRect& oldBounds) override;
     void ChangeScale(int m, int d) override;
