@@ -1,8 +1,11 @@
 #include <string>
+#include <utility>
 
 #include <panelkit/components/ImButton.h>
 #include <panelkit/controls/CheckBox.h>
+#include <panelkit/controls/Caret.h>
 #include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Edit.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/controls/PopupWindow.h>
@@ -164,6 +167,38 @@ TEST_F(BiDiModeTest, ARightToLeftImageButtonPutsItsGlyphOnTheOtherSide) {
         rtl->CalcLayout();
         EXPECT_EQ(rtl->GlyphPos.x, ltr->GlyphPos.x) << layout;
     }
+}
+
+// Text that fits stands against the right side of a right-to-left edit;
+// a click lands on the same text as it shows there.
+TEST_F(BiDiModeTest, ARightToLeftEditKeepsShortTextAtTheRight) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 200, 21);
+    edit->SetText("abc");
+    ShowForm();
+    edit->SetFocus();
+    // Caret places at the start and the end of the text, in the edit's
+    // client coordinates.
+    auto ends = [&] {
+        Key(VK_HOME);
+        const int home = CaretState().Bounds.Left;
+        Key(VK_END);
+        return std::pair<int, int>(home, CaretState().Bounds.Left);
+    };
+    const auto [ltrHome, ltrEnd] = ends();
+    EXPECT_LT(ltrEnd, 100);
+    edit->SetBiDiMode(bdRightToLeft);
+    App->ProcessMessages();
+    const auto [rtlHome, rtlEnd] = ends();
+    EXPECT_GT(rtlEnd, 180);
+    EXPECT_EQ(rtlEnd - rtlHome, ltrEnd - ltrHome) << "the same text, moved";
+    // Clicks land on the text where it is shown: in the first letter's left
+    // half, and in the last letter's right half.
+    Click(10 + rtlHome + 1, 20);
+    EXPECT_EQ(edit->SelStart(), 0);
+    Click(10 + rtlEnd - 1, 20);
+    EXPECT_EQ(edit->SelStart(), 3);
 }
 
 // The mirrored panel grips at its top-right and bottom-left corners.

@@ -468,9 +468,19 @@ int TEdit::CaretX(size_t pos) {
     return FDisplayWidth;
 }
 
+int TEdit::TextOriginX() {
+    EnsureLayout();
+    const TRect area = TextArea();
+    // Text that fits a right-to-left box stands against its right side, the
+    // caret's room after it.
+    const int room = area.Width() - Scale() - FDisplayWidth;
+    if (room > 0 && EditHost()->UseRightToLeftAlignment()) return area.Left + room;
+    return area.Left - FScroll;
+}
+
 size_t TEdit::HitTest(int clientX) {
     EnsureLayout();
-    const int x = clientX - TextArea().Left + FScroll;
+    const int x = clientX - TextOriginX();
     if (FCells.empty()) return 0;
     const TCell* leftmost = &FCells.front();
     const TCell* rightmost = &FCells.front();
@@ -505,9 +515,8 @@ void TEdit::ScrollToCaret() {
 
 void TEdit::UpdateCaret() {
     if (CaretState().Owner != EditHost()) return;
-    const TRect area = TextArea();
     const size_t pos = FComposing ? FPreeditAt + FPreeditCursor : ComposedPos(FCaret);
-    SetCaretPos(area.Left + CaretX(pos) - FScroll, TextTop());
+    SetCaretPos(TextOriginX() + CaretX(pos), TextTop());
 }
 
 // [SECTION] Focus, text input and the input method
@@ -579,6 +588,12 @@ void TEdit::CMVisibleChanged(TMessage& msg) {
         ReleaseInput();
     else if (Focused())
         AcquireInput();
+}
+
+void TEdit::CMBiDiModeChanged(TMessage& msg) {
+    TCustomControl::CMBiDiModeChanged(msg);
+    // The text may now stand against the other side.
+    UpdateCaret();
 }
 
 void TEdit::CMFontChanged(TMessage& msg) {
@@ -853,7 +868,7 @@ void TEdit::PaintField(TCanvas* c) {
     c->Font()->Assign(*Font());
     if (!enabled) c->Font()->SetColor(clGrayText);
     c->Brush()->SetStyle(bsClear);
-    const int x0 = area.Left - FScroll;
+    const int x0 = TextOriginX();
     const int y0 = TextTop();
     const int lineH = c->Font()->Face().LineHeight();
     c->TextRect(area, x0, y0, FDisplay);

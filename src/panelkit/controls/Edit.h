@@ -86,6 +86,7 @@ public:
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;
     void CMFontChanged(TMessage& msg) override;
+    void CMBiDiModeChanged(TMessage& msg) override;
 
 protected:
     void Paint() override;
@@ -166,6 +167,8 @@ private:
     // Geometry and layout.
     TRect TextArea() const;
     int TextTop() const;
+    // Where the layout's x = 0 lies in client coordinates.
+    int TextOriginX();
     void EnsureLayout();
     void InvalidateLayout();
     // The x of a position (bytes of the text) in layout pixels.
