@@ -40,6 +40,7 @@ struct BackendEvent {
         MouseLeaveWindow,  // the pointer left the window's client area
         MouseWheel,        // WheelDelta in 1/120 notches, positive away from the user
         FocusLost,         // the program no longer has the keyboard (it left this window for another program)
+        FocusGained,       // this window has the keyboard (the desktop made it the active window)
         KeyDown,
         KeyUp,
         CloseRequest,      // close box, Alt+F4 and the like

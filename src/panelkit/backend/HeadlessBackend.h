@@ -81,8 +81,10 @@ public:
     // Turns the wheel under the pointer by delta (WHEEL_DELTA a notch;
     // smaller steps are a high-resolution wheel).
     void TurnWheel(int delta, TShiftState shift = 0);
-    // The keyboard goes to another program.
+    // The keyboard goes to another program, and comes back to w. Showing a
+    // window that is no popup gives it the keyboard, as a desktop does.
     void LoseFocus(WindowId w);
+    void GainFocus(WindowId w);
     void RequestClose(WindowId w);
     void UserResize(WindowId w, int width, int height);
 

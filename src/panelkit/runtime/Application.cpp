@@ -160,6 +160,7 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
                     f->CancelMode();
                 }
                 break;
+            case BackendEvent::FocusGained: break;
             case BackendEvent::CloseRequest:
                 if (TForm* f = FormOfWindow(ev.Window)) f->Close();
                 break;

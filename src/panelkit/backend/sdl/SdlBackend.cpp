@@ -568,6 +568,7 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
                     if (SDL_Window* now = SDL_GetKeyboardFocus(); now && Find(SDL_GetWindowID(now))) return false;
                     ev.Type = BackendEvent::FocusLost;
                     return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: ev.Type = BackendEvent::FocusGained; return true;
                 default: return false;
             }
         }
