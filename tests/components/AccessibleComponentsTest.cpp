@@ -81,14 +81,15 @@ TEST_F(AccessibleComponentsTest, EachComponentHasTheRoleAUserExpects) {
     }
 
     // The caption bar is the panel's one child: an expandable toggle button
-    // named by the caption, whose click rolls the panel.
+    // named apart from the panel, whose click rolls the panel.
     ShowForm();  // the panel hands its caption to the bar when painting
     TAccessible* p = Tree->Find(panel);
     ASSERT_EQ(p->ChildCount(), 1);
     TAccessible* bar = p->Child(0);
     EXPECT_EQ(bar, Tree->Find(panel->CaptionButton()));
     EXPECT_EQ(bar->Role(), TAccRole::ToggleButton);
-    EXPECT_EQ(bar->Name(), "Tools");
+    EXPECT_EQ(p->Name(), "Tools");
+    EXPECT_EQ(bar->Name(), "Tools caption bar");
     ASSERT_EQ(bar->ActionCount(), 1);
     EXPECT_STREQ(bar->Action(0).Name, "click");
 }

@@ -80,6 +80,7 @@ public:
     int AccessibleItemCount() const override { return FItems.Count(); }
     std::string AccessibleItem(int i) const override;
     int AccessibleItemIndex() const override { return FItemIndex; }
+    int AccessibleHotItem() const override { return FDropped ? FHot : -1; }
     bool SelectAccessibleItem(int i) override;
 
     // An open list shuts when the box moves.
