@@ -8,7 +8,8 @@ with assistive technology switched on the way a desktop does it
 (org.a11y.Status IsEnabled), it checks through the AT-SPI client library:
 the roles and names of the demo's tree, a label's text through the text
 interface; that Tab moves the focused state
-(and its events) through Hide, Show and the three combo boxes; that the
+(and its events) through Hide, Show, the three combo boxes and the tool
+panel's caption bar; that the
 "Hide" button's action rolls the tool panel up (collapsed) and its caption
 bar's action rolls it down (expanded); and that choosing a combo item
 through the selection interface changes the tool panel's setting. With
@@ -200,7 +201,7 @@ def run(exe, dump_path=None):
             ('panel', ''), ('label', 'Can Resize'), ('label', 'Can Drag'), ('label', 'SlideTo'),
             ('combo box', 'Can Resize'), ('combo box', 'Can Drag'), ('combo box', 'SlideTo'),
             ('push button', 'Show'), ('push button', 'Hide'),
-            ('panel', 'ToolPanel1'), ('toggle button', 'ToolPanel1'),
+            ('panel', 'ToolPanel1'), ('toggle button', 'ToolPanel1 caption bar'),
         ]
         for role, name in expected:
             client.find(frame, role, name)
@@ -222,7 +223,7 @@ def run(exe, dump_path=None):
         hide = client.find(frame, 'push button', 'Hide')
         check('focused' in client.states(hide), 'Hide does not start with the focus')
         xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
-        for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'Hide'):
+        for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'ToolPanel1 caption bar', 'Hide'):
             xdotool(env, 'key', 'Tab')
             client.wait(lambda: ('object:state-changed:focused', name, 1) in client.events,
                         f'no focus event for {name!r} after Tab')
@@ -232,7 +233,7 @@ def run(exe, dump_path=None):
 
         # "Hide" rolls the tool panel up; its caption bar rolls it down.
         panel = client.find(frame, 'panel', 'ToolPanel1')
-        bar = client.find(panel, 'toggle button', 'ToolPanel1')
+        bar = client.find(panel, 'toggle button', 'ToolPanel1 caption bar')
         check('expanded' in client.states(panel), f'the tool panel starts {client.states(panel)}')
         check(hide.do_action(0), 'the Hide action was refused')
         client.wait(lambda: ('object:state-changed:collapsed', 'ToolPanel1', 1) in client.events,
