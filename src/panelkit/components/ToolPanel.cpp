@@ -46,8 +46,10 @@ public:
 
 protected:
     void Paint() override {
+        // The button's OnPaint may free it, and the panel with it.
+        const TComponentTracker alive(this);
         TImButton::Paint();
-        if (!FPanel->Focused()) return;
+        if (alive.Deleted() || !FPanel->Focused()) return;
         // Inside the bar, as a button draws it inside its face, and off the
         // glyph, which must read the same focused or not (TextRect is the
         // rest of the bar after Paint laid it out).
