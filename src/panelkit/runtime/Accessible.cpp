@@ -499,6 +499,7 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
     switch (what) {
         case TAccChange::Destroyed: {
             FMoved.erase(std::remove(FMoved.begin(), FMoved.end(), c), FMoved.end());
+            std::replace(FFlushing.begin(), FFlushing.end(), c, static_cast<TControl*>(nullptr));
             if (node->FList) node->FList->DropItems();
             if (node->FList) Drop(node->FList.get());
             Drop(node);
@@ -548,15 +549,17 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
 
 bool TAccessibleTree::FlushBounds() {
     if (FMoved.empty()) return false;
-    std::vector<TControl*> moved;
-    moved.swap(FMoved);
-    for (TControl* c : moved) {
-        TControlNode* node = Existing(c);
+    // Swapped with a list kept for it, so that a slide allocates nothing a
+    // pass; what the listener does may move more controls, for the next.
+    FFlushing.swap(FMoved);
+    for (TControl* c : FFlushing) {
+        TControlNode* node = c ? Existing(c) : nullptr;
         if (!node) continue;
         // Showing follows the place: a panel slid out of view is not on show.
         StatesChanged(node);
         if (FListener) FListener->NodeChanged(node, TAccChange::Bounds);
     }
+    FFlushing.clear();
     return true;
 }
 
@@ -610,9 +613,9 @@ std::string KeySymText(uint32_t keysym) {
         {0xFFEC, "Super_R"},   {0xFF7F, "Num_Lock"},  {0xFF14, "Scroll_Lock"}, {0xFF61, "Print"},
         {0xFF13, "Pause"},     {0xFF67, "Menu"},      {0xFF8D, "KP_Enter"},    {0xFFAF, "KP_Divide"},
         {0xFFAA, "KP_Multiply"}, {0xFFAD, "KP_Subtract"}, {0xFFAB, "KP_Add"},  {0xFFAE, "KP_Decimal"},
-        {0xFF9E, "KP_Insert"}, {0xFF9C, "KP_End"},    {0xFF99, "KP_Down"},     {0xFF9B, "KP_Next"},
+        {0xFF9E, "KP_Insert"}, {0xFF9C, "KP_End"},    {0xFF99, "KP_Down"},     {0xFF9B, "KP_Page_Down"},
         {0xFF96, "KP_Left"},   {0xFF9D, "KP_Begin"},  {0xFF98, "KP_Right"},    {0xFF95, "KP_Home"},
-        {0xFF97, "KP_Up"},     {0xFF9A, "KP_Prior"},  {0xFF9F, "KP_Delete"},
+        {0xFF97, "KP_Up"},     {0xFF9A, "KP_Page_Up"},  {0xFF9F, "KP_Delete"},
     };
     for (const TName& n : kNames)
         if (n.Sym == keysym) return n.Name;

@@ -136,7 +136,8 @@ private:
     std::unique_ptr<TRootNode> FRoot;
     std::map<TControl*, std::unique_ptr<TControlNode>> FNodes;
     IAccessibleListener* FListener = nullptr;
-    std::vector<TControl*> FMoved;  // bounds changed since the last flush
+    std::vector<TControl*> FMoved;     // bounds changed since the last flush
+    std::vector<TControl*> FFlushing;  // being told now; a control destroyed meanwhile is null
 };
 
 // A key pressed or released, as the desktop's toolkits hand keys to
