@@ -152,10 +152,12 @@ def set_desktop_accessibility(on):
 
 
 @contextlib.contextmanager
-def a11y_session(command):
+def a11y_session(command, enabled=True, extra_env=None, with_client=True):
     """Xvfb, a private session bus, the AT-SPI bus launcher with assistive
-    technology switched on, a client, and the program started on them;
-    yields (env, client, proc). Everything is stopped on the way out."""
+    technology switched on (or off), a client (unless with_client is false),
+    and the program started on them (with extra_env); yields (env, client,
+    proc). Everything is stopped on the way out. The client library and
+    GLib's bus connection serve one session a process."""
     xvfb, display = start_xvfb()
     bus = launcher = proc = None
     try:
@@ -168,9 +170,10 @@ def a11y_session(command):
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
         launcher = subprocess.Popen([LAUNCHER, '--launch-immediately'], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        set_desktop_accessibility(True)
-        client = Client()
-        proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        set_desktop_accessibility(enabled)
+        client = Client() if with_client else None
+        proc = subprocess.Popen(command, env=dict(env, **(extra_env or {})), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
         yield env, client, proc
     finally:
         stop(proc, xvfb)
@@ -188,10 +191,45 @@ def close_and_expect_success(env, proc):
     check(rc == 0, f'exit code {rc}: {errors}')
 
 
+# What assistive technology brings into a process: the bridge module, ATK and
+# its AT-SPI bridge. (GLib itself comes with the text shaper.)
+A11Y_LIBRARIES = ('panelkit-atspi', 'libatk-1.0', 'libatk-bridge-2.0', 'libatspi')
+
+
+def loaded(proc):
+    with open(f'/proc/{proc.pid}/maps') as f:
+        maps = f.read()
+    return [lib for lib in A11Y_LIBRARIES if lib in maps]
+
+
+UNWANTED = {'desktop': (False, {}, 'the desktop says no'),
+            'env': (True, {'PANELKIT_A11Y': '0'}, 'PANELKIT_A11Y=0')}
+
+
+def run_unwanted(exe, case):
+    """With the desktop saying no, or PANELKIT_A11Y=0, the demo runs with
+    none of the accessibility libraries mapped."""
+    enabled, extra, why = UNWANTED[case]
+    with a11y_session([exe], enabled, extra, with_client=False) as (env, _, proc):
+        xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+        # The loop decides once its first frame is out; give it the time.
+        time.sleep(1)
+        check(proc.poll() is None, f'{why}: the demo ended')
+        check(not loaded(proc), f'{why}: the demo loaded {loaded(proc)}')
+        close_and_expect_success(env, proc)
+    return 0
+
+
 def run(exe, dump_path=None):
+    # Each in a process of its own (see a11y_session).
+    for case in UNWANTED:
+        out = subprocess.run([sys.executable, __file__, exe, '--unwanted', case], capture_output=True, text=True,
+                             timeout=120)
+        check(out.returncode == 0, f'{UNWANTED[case][2]}: {out.stdout.strip()} {out.stderr.strip()}')
     with a11y_session([exe]) as (env, client, proc):
         app, frame = client.wait(lambda: client.app_frame('Panel Test Form'),
                                  'the demo never showed up on the accessibility bus')
+        check(loaded(proc), 'the demo is on the bus without the bridge module mapped')
 
         # The tree: roles and names.
         check(app.get_role_name() == 'application', f'the root is a {app.get_role_name()}')
@@ -264,6 +302,8 @@ def run(exe, dump_path=None):
 def main():
     args = sys.argv[1:]
     dump = None
+    if len(args) == 3 and args[1] == '--unwanted':
+        return main_for(run_unwanted, __doc__, [args[0], args[2]], missing_tools)
     if len(args) == 3 and args[1] == '--dump':
         dump = args[2]
         args = args[:1]
