@@ -417,6 +417,7 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         {"a key without a symbol", key(SDL_KEYDOWN, SDLK_AUDIOPLAY, 0), std::nullopt},
         {"pointer left the window", window(SDL_WINDOWEVENT_LEAVE, id), ev(BackendEvent::MouseLeaveWindow)},
         {"close box", window(SDL_WINDOWEVENT_CLOSE, id), ev(BackendEvent::CloseRequest)},
+        {"the keyboard came", window(SDL_WINDOWEVENT_FOCUS_GAINED, id), ev(BackendEvent::FocusGained)},
         {"exposed", window(SDL_WINDOWEVENT_EXPOSED, id), ev(BackendEvent::Exposed)},
         {"someone else's window", window(SDL_WINDOWEVENT_CLOSE, id + 1000), std::nullopt},
         {"quit", quit, ev(BackendEvent::Quit)},
