@@ -10,9 +10,10 @@ demo, and presses keys with xdotool as a user would, checking at each step
 what Orca says: the window and the focused button when the demo starts,
 each control on Tab, the tool panel's caption bar and its expanded and
 collapsed state on Space, the items of an open list while moving through
-it, the results of Hide and Show, and that Orca's own keys (Insert+H for
-learn mode, Escape to leave it) reach Orca through the demo. With --log
-the speech is also written to FILE.
+it and choosing one, the results of Hide and Show, and that Orca's own keys
+(Insert+H for learn mode, Escape to leave it) reach Orca through the demo.
+With --log the speech is also written to FILE; PANELKIT_ORCA_RAW_LOG=FILE
+keeps Orca's whole debug log.
 Exits 77 (skip) when Orca, Xvfb, xdotool, dbus-daemon or the bus launcher
 is missing, or when another Orca of this user is running (Orca refuses to
 start beside it, and this test never replaces it).
@@ -26,7 +27,7 @@ import tempfile
 import time
 
 from run_a11y_e2e import LAUNCHER, set_desktop_accessibility, start_session_bus
-from run_window_e2e import Failure, check, display_env, main_for, start_xvfb, stop, xdotool
+from run_window_e2e import SKIP, Failure, check, display_env, main_for, start_xvfb, stop, xdotool
 
 # Orca's debug file is written through a buffer; this makes it a line at a
 # time, and keeps speech in the log: no speech server is started.
@@ -47,9 +48,6 @@ def missing_tools():
     missing = [t for t in ('orca', 'Xvfb', 'xdotool', 'dbus-daemon') if not shutil.which(t)]
     if not os.access(LAUNCHER, os.X_OK):
         missing.append('at-spi-bus-launcher (at-spi2-core)')
-    if not missing and other_orca_running():
-        # Orca refuses to start beside another, and this test never replaces it.
-        missing.append('(another Orca of this user is running, so a second one is)')
     return missing
 
 
@@ -189,7 +187,14 @@ def run(exe, log_path=None):
         press(env, speech, 'Up')
         speech.expect('LEFT', what='Up to LEFT in the open list')
         press(env, speech, 'Escape')
-        speech.expect('SlideTo combo box', what='Escape from the list')
+        speech.expect('SlideTo combo box', 'TOP', what='Escape from the list keeps TOP')
+        # Return opens it too; Down and Return choose the next item.
+        press(env, speech, 'Return')
+        speech.expect('expanded', 'TOP', what='Return on the SlideTo box')
+        press(env, speech, 'Down')
+        speech.expect('BOTTOM', what='Down to BOTTOM')
+        press(env, speech, 'Return')
+        speech.expect('collapsed', 'SlideTo combo box', 'BOTTOM', what='BOTTOM chosen')
 
         # Hide and Show: their result is the caption bar's state.
         press(env, speech, 'Tab')
@@ -249,6 +254,10 @@ def main():
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
+    if not missing_tools() and other_orca_running():
+        # Orca refuses to start beside another, and this test never replaces it.
+        print('SKIP: another Orca of this user is running')
+        return SKIP
     return main_for(run, __doc__, [args[0], log], missing_tools)
 
 

@@ -535,7 +535,9 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
             if (FListener) {
                 FListener->NodeChanged(node, TAccChange::Selection);
                 FListener->NodeChanged(node, TAccChange::Name);
-                if (node->FList) FListener->NodeChanged(node->FList.get(), TAccChange::Selection);
+                // A closed list is on nobody's screen: its news would only
+                // make a screen reader read it out again.
+                if (node->FList && node->FList->Open()) FListener->NodeChanged(node->FList.get(), TAccChange::Selection);
             }
             if (node->FList) StatesChanged(node->FList.get());
             return;
