@@ -6,7 +6,9 @@
 Under Xvfb, with a private D-Bus session and the AT-SPI bus launcher, and
 with assistive technology switched on the way a desktop does it
 (org.a11y.Status IsEnabled), it checks through the AT-SPI client library:
-the roles and names of the demo's tree, a label's text through the text
+the roles and names of the demo's tree, the frame active only while its
+window has the keyboard (window activate and deactivate events, the focus
+told again on activation), a label's text through the text
 interface; that Tab moves the focused state
 (and its events) through Hide, Show, the three combo boxes and the tool
 panel's caption bar; that the
@@ -71,7 +73,7 @@ class Client:
         self.events = []
         self.listener = Atspi.EventListener.new(self._heard)
         for kind in ('object:state-changed:focused', 'object:state-changed:collapsed',
-                     'object:state-changed:expanded'):
+                     'object:state-changed:expanded', 'window:activate', 'window:deactivate'):
             self.listener.register(kind)
 
     def _heard(self, ev):
@@ -260,7 +262,26 @@ def run(exe, dump_path=None):
         # Tab moves the focus, and the bus hears of it.
         hide = client.find(frame, 'push button', 'Hide')
         check('focused' in client.states(hide), 'Hide does not start with the focus')
-        xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+        window = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+
+        # The frame is active while its window has the keyboard; coming back,
+        # it tells its focus again.
+        xdotool(env, 'windowfocus', '--sync', window)
+        client.wait(lambda: 'active' in client.states(frame), 'the focused window is not active')
+        client.events.clear()
+        xdotool(env, 'windowfocus', '--sync', '0')
+        client.wait(lambda: ('window:deactivate', 'Panel Test Form', 0) in client.events,
+                    'no deactivate event when the keyboard left')
+        check('active' not in client.states(frame), f'without the keyboard the frame is {client.states(frame)}')
+        client.events.clear()
+        xdotool(env, 'windowfocus', '--sync', window)
+        client.wait(lambda: ('object:state-changed:focused', 'Hide', 1) in client.events,
+                    'the focus was not told again on activation')
+        activated = ('window:activate', 'Panel Test Form', 0)
+        check(activated in client.events and client.events.index(activated)
+              < client.events.index(('object:state-changed:focused', 'Hide', 1)),
+              f'the window and its focus came out of order: {client.events}')
+        client.events.clear()
         for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'ToolPanel1 caption bar', 'Hide'):
             xdotool(env, 'key', 'Tab')
             client.wait(lambda: ('object:state-changed:focused', name, 1) in client.events,
