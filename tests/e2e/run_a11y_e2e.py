@@ -13,7 +13,8 @@ interface; that Tab moves the focused state
 (and its events) through Hide, Show, the three combo boxes and the tool
 panel's caption bar; that the
 "Hide" button's action rolls the tool panel up (collapsed) and its caption
-bar's action rolls it down (expanded); and that choosing a combo item
+bar's action rolls it down (expanded), the slide's moves told as bounds
+changes no more than once a step; and that choosing a combo item
 through the selection interface changes the tool panel's setting. With
 --dump it writes the tree as the client library sees it to FILE.
 Exits 77 (skip) when Xvfb, xdotool, dbus-daemon, the bus launcher or the
@@ -73,7 +74,8 @@ class Client:
         self.events = []
         self.listener = Atspi.EventListener.new(self._heard)
         for kind in ('object:state-changed:focused', 'object:state-changed:collapsed',
-                     'object:state-changed:expanded', 'window:activate', 'window:deactivate'):
+                     'object:state-changed:expanded', 'window:activate', 'window:deactivate',
+                     'object:bounds-changed'):
             self.listener.register(kind)
 
     def _heard(self, ev):
@@ -302,6 +304,9 @@ def run(exe, dump_path=None):
         check('collapsed' in client.states(bar), f'after Hide the caption bar is {client.states(bar)}')
         height = panel.get_extents(client.Atspi.CoordType.WINDOW).height
         check(height == 23, f'the rolled-up panel is {height} pixels high, not 23')
+        # The slide's moves are told, once a step at most (15 steps).
+        moves = client.events.count(('object:bounds-changed', 'ToolPanel1', 0))
+        check(1 <= moves <= 15, f'the roll-up told {moves} bounds changes')
         client.events.clear()
         check(client.Atspi.Action.get_action_name(bar, 0) == 'click' and bar.do_action(0), 'the caption bar has no click action')
         client.wait(lambda: ('object:state-changed:expanded', 'ToolPanel1', 1) in client.events,
