@@ -196,8 +196,9 @@ def close_and_expect_success(env, proc):
 
 
 # What assistive technology brings into a process: the bridge module, ATK and
-# its AT-SPI bridge. (GLib itself comes with the text shaper.)
-A11Y_LIBRARIES = ('panelkit-atspi', 'libatk-1.0', 'libatk-bridge-2.0', 'libatspi')
+# its AT-SPI bridge, GLib's object system. (GLib itself comes with the text
+# shaper.)
+A11Y_LIBRARIES = ('panelkit-atspi', 'libatk-1.0', 'libatk-bridge-2.0', 'libatspi', 'libgobject-2.0')
 
 
 def loaded(proc):

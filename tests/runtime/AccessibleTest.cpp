@@ -771,9 +771,10 @@ bool Mapped(const std::string& part) {
 }  // namespace
 
 TEST_F(AccessibleTest, NothingIsLoadedUnlessAssistiveTechnologyIsWanted) {
-    // GLib itself may be there for the text shaper; ATK, its bridge and our
-    // module must not be.
-    const char* const libraries[] = {"panelkit-atspi", "libatk-1.0", "libatk-bridge-2.0", "libatspi"};
+    // GLib itself may be there for the text shaper; our module, ATK, its
+    // bridge and GLib's object system must not be.
+    const char* const libraries[] = {"panelkit-atspi", "libatk-1.0", "libatk-bridge-2.0", "libatspi",
+                                     "libgobject-2.0"};
     for (const char* lib : libraries) ASSERT_FALSE(Mapped(lib)) << lib << " was loaded before the test";
     struct Row {
         const char* What;
