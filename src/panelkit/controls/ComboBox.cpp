@@ -675,7 +675,11 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
     const TComponentTracker alive(this);
     TCustomControl::KeyDown(key, shift);
     if (alive.Deleted() || key == 0) return;
-    if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
+    // Space and Return open a list that cannot be typed into, as the
+    // desktop's own drop-down lists do.
+    const bool opens = (key == VK_SPACE || key == VK_RETURN) && !(shift & (ssAlt | ssCtrl)) &&
+                       FStyle != csDropDown && FStyle != csSimple;
+    if (opens || (key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
         DropDown();
         key = 0;
         return;
@@ -924,6 +928,7 @@ void TComboBox::MoveHot(int i) {
     if (i == FHot) return;
     FHot = i;
     if (FList) FList->Invalidate();
+    AccessibleNotify(this, TAccChange::HotItem);
 }
 
 void TComboBox::SetTop(int top) {

@@ -96,6 +96,7 @@ public:
     int AccessibleItemCount() const override { return FItems.Count(); }
     std::string AccessibleItem(int i) const override;
     int AccessibleItemIndex() const override { return FItemIndex; }
+    int AccessibleHotItem() const override { return FDropped ? FHot : -1; }
     bool SelectAccessibleItem(int i) override;
     // An editable box offers its field's text, as an edit does.
     bool AccessibleHasText() const override { return Editable(); }

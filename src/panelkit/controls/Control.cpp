@@ -95,6 +95,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     if (FParent) FParent->ChildLayoutChanged();
     Invalidate();
+    AccessibleNotify(this, TAccChange::Bounds);
     BoundsChanged(old);
 }
 

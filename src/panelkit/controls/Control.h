@@ -206,6 +206,13 @@ public:
     virtual std::string AccessibleDefaultName() const { return FText; }
     // Descendants add their own states to their base's.
     virtual TAccStates AccessibleStates() const;
+    // What assistive technology is told has the focus while this control
+    // has it: the control itself, or a part that stands for it (a tool
+    // panel's caption bar).
+    virtual TControl* AccessibleFocus() { return this; }
+    // The item highlighted in an open list, which the keyboard moves
+    // through before one is chosen; -1 for none.
+    virtual int AccessibleHotItem() const { return -1; }
     virtual int AccessibleActionCount() const { return 0; }
     virtual TAccAction AccessibleAction(int i) const;
     // Does action i as a user's click or key would; false if there is none.

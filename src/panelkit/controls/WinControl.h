@@ -32,6 +32,10 @@ public:
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool v) { FTabStop = v; }
     bool CanFocus() const;
+    // Whether a press of a mouse button on the control (or a windowless
+    // child) moves the focus to it; a control reached only from the keyboard
+    // says no.
+    virtual bool FocusOnClick() const { return true; }
     bool Focused() const;
     void SetFocus();
     TAccStates AccessibleStates() const override;
