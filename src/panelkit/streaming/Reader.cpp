@@ -36,12 +36,15 @@ const TEnumIdent* FindIdent(const TEnumType& t, std::string_view name) {
     return nullptr;
 }
 
-// Most often the class is known but its library's registration was never
-// called, so the message says how to make a class known.
+// Most often the class exists but its library's registration never ran:
+// nothing is registered behind a program's back (a static link would drop
+// it), so the message gives the likely cause and the call that mends it.
 std::string UnknownClass(const std::string& name) {
     return "unknown class '" + name +
-           "' (a class must be registered before a description names it: call "
-           "panelkit::RegisterComponentClasses() for the components, RegisterClass<T>() for a class of your own)";
+           "': no class of that name is registered. If it is one of the components, the program has not run "
+           "panelkit::RegisterComponentClasses() (<panelkit/components/Registration.h>, in the panelkit library) "
+           "before reading: call it once at start-up, however the program is linked. A class of the program's "
+           "own is registered with RegisterClass<T>()";
 }
 
 class Reader {
