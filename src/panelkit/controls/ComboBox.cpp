@@ -14,6 +14,7 @@
 #include <panelkit/core/Published.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/Form.h>
@@ -773,6 +774,15 @@ const TClassInfo& TComboBox::StaticClassInfo() {
                                      .Override("TabStop").Default(true)
                                      .Publish("Visible")
                                      .Strings("Items", &ItemsOf, &SetItemsOf)
+                                     .Int("ItemIndex", &TComboBox::ItemIndex,
+                                          [](TComboBox& c, int i) {
+                                              if (i >= c.Items()->Count())
+                                                  throw std::out_of_range("item " + std::to_string(i) +
+                                                                          " does not exist: the list has " +
+                                                                          std::to_string(c.Items()->Count()));
+                                              c.SetItemIndex(i);
+                                          })
+                                     .Range(-1, INT32_MAX).Default(-1).AfterOthers()
                                      .Event("OnChange", &TComboBox::OnChange)
                                      .Publish("OnEnter")
                                      .Publish("OnExit"));
