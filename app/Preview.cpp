@@ -68,6 +68,9 @@ void TPreview::ShowError(const std::string& error) {
     }
     if (!FStrip) {
         FStrip = new TPanel(FForm);
+        // Sized before it is aligned, so that it sits on the bottom edge:
+        // two lines of the form's own text high, at whatever scale it shows.
+        FStrip->SetHeight(2 * std::abs(FForm->Font()->Height()) + 6);
         FStrip->SetParent(FForm);
         FStrip->SetAlign(alBottom);
         FStrip->SetBevelOuter(bvNone);
@@ -76,8 +79,6 @@ void TPreview::ShowError(const std::string& error) {
         FStrip->SetColor(kStripColor);
         FStrip->SetParentFont(false);
         FStrip->Font()->SetColor(kStripTextColor);
-        // Two lines of the form's own text high, at whatever scale it is shown.
-        FStrip->SetHeight(2 * std::abs(FStrip->Font()->Height()) + 6);
     }
     FStrip->SetCaption("  " + error);
 }

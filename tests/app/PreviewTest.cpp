@@ -79,7 +79,8 @@ TEST_F(PreviewTest, KeepsTheLastGoodFormAndShowsTheErrorWithItsLine) {
                       std::string::npos)
                 << Preview->ErrorStrip()->Caption();
             EXPECT_EQ(Preview->ErrorStrip()->Align(), alBottom);
-            const int stripY = Preview->Form()->ClientHeight() - Preview->ErrorStrip()->Height() / 2;
+            EXPECT_EQ(Preview->ErrorStrip()->Top() + Preview->ErrorStrip()->Height(), Preview->Form()->ClientHeight());
+            const int stripY = Preview->Form()->ClientHeight() - 2;
             EXPECT_EQ(PixelAt(Preview->Form()->ClientWidth() - 3, stripY), 0xB40000u) << "the strip is drawn";
         }
         // The window stays where it was.

@@ -3,7 +3,8 @@
 
     run_relocated_a11y.py BUILD-DIR
 
-Installs the build into a scratch prefix, moves the prefix elsewhere, starts
+Installs the build into a scratch prefix, moves the prefix elsewhere, checks
+that the tools came along (the moved snapshot tool renders a form), starts
 the moved panel_demo with PANELKIT_A11Y=1 under Xvfb with a private session
 bus and the AT-SPI bus launcher, and reads the demo's tree over AT-SPI. The
 bridge module the demo mapped must be the moved one: neither the build
@@ -38,7 +39,16 @@ def run(build):
         os.makedirs(os.path.dirname(moved))
         shutil.move(first, moved)
         demo = os.path.join(moved, 'bin', 'panel_demo')
-        check(os.access(demo, os.X_OK), 'panel_demo is not installed')
+        for tool in ('panel_demo', 'panel_snapshot', 'panel_preview'):
+            check(os.access(os.path.join(moved, 'bin', tool), os.X_OK), f'{tool} is not installed')
+        # The moved tools run: the snapshot tool renders a description headless.
+        shot = os.path.join(work, 'shot.png')
+        form = os.path.join(work, 'tiny.form')
+        with open(form, 'w') as f:
+            f.write('object F : TForm {\n  ClientWidth = 40\n  ClientHeight = 30\n}\n')
+        subprocess.run([os.path.join(moved, 'bin', 'panel_snapshot'), '--form', form, '--out', shot], check=True,
+                       stdout=subprocess.DEVNULL)
+        check(os.path.getsize(shot) > 0, 'the moved snapshot tool wrote nothing')
         wanted = os.path.realpath(next(
             os.path.join(d, MODULE) for d, _, files in os.walk(moved) if MODULE in files))
 
