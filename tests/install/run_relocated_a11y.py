@@ -31,6 +31,16 @@ def mapped_modules(pid):
                 if len(line.split(None, 5)) == 6 and line.rstrip().endswith('/' + MODULE)}
 
 
+def run_paths(path):
+    """The RPATH and RUNPATH entries of an ELF file."""
+    out = subprocess.run(['readelf', '-d', path], capture_output=True, text=True, check=True).stdout
+    entries = []
+    for line in out.splitlines():
+        if '(RPATH)' in line or '(RUNPATH)' in line:
+            entries += line.split('[', 1)[1].rstrip(']').split(':')
+    return [e for e in entries if e]
+
+
 def run(build):
     with tempfile.TemporaryDirectory() as work:
         first = os.path.join(work, 'first')
@@ -41,6 +51,15 @@ def run(build):
         demo = os.path.join(moved, 'bin', 'panel_demo')
         for tool in ('panel_demo', 'panel_snapshot', 'panel_preview'):
             check(os.access(os.path.join(moved, 'bin', tool), os.X_OK), f'{tool} is not installed')
+        # What the installed files look for at run time is relative to them.
+        if shutil.which('readelf'):
+            for d, _, files in os.walk(moved):
+                for name in files:
+                    path = os.path.join(d, name)
+                    if os.path.islink(path) or not (d.endswith('/bin') or '.so' in name):
+                        continue
+                    bad = [e for e in run_paths(path) if not e.startswith('$ORIGIN')]
+                    check(not bad, f'{os.path.relpath(path, moved)} looks for libraries at {bad}')
         # The moved tools run: the snapshot tool renders a description headless.
         shot = os.path.join(work, 'shot.png')
         form = os.path.join(work, 'tiny.form')
