@@ -8,7 +8,8 @@ screenshots: the described colour is shown; a syntax error saved by rename
 (as many editors save) leaves the form on screen with the error strip along
 its bottom and the error's line on the preview's output; a fix saved in
 place, with another colour and caption, is shown within a second. Alt+F4
-ends the program with exit code 0. Exits 77 (skip) when Xvfb, xdotool or
+ends the program with exit code 0. Started again with --dpi 192 --dark, it
+shows the form at twice its size in the dark scheme. Exits 77 (skip) when Xvfb, xdotool or
 ImageMagick's import is missing.
 """
 import os
@@ -36,8 +37,8 @@ def description(caption, colour, syntax_error=False):
 class Preview:
     """The program under test, its output read line by line on a thread."""
 
-    def __init__(self, exe, path, env):
-        self.proc = subprocess.Popen([exe, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
+    def __init__(self, exe, path, env, options=()):
+        self.proc = subprocess.Popen([exe, *options, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._pump, daemon=True).start()
 
@@ -113,6 +114,21 @@ def run(exe):
         check(took < 1.0, f'the edit took {took:.2f} s to show')
         wait_for_pixel(env, (x + w - 4, y + h - 6), BLUE, 'the error strip after the fix', timeout=1)
 
+        xdotool(env, 'key', 'alt+F4')
+        rc = preview.proc.wait(timeout=30)
+        check(rc == 0, f'exit code {rc}: {preview.proc.stderr.read().strip()}')
+
+        # --dpi and --dark: twice the size, and the face colour of the dark scheme.
+        with open(path, 'w') as f:
+            f.write(description('Preview Dark', 'clBtnFace'))
+        preview = Preview(exe, path, env, ['--dpi', '192', '--dark'])
+        preview.expect('shown', 20)
+        x, y, w, h = client_centre(env, 'Preview Dark')
+        check((w, h) == (480, 320), f'at 192 dpi the client area is {w} x {h}, not 480 x 320')
+        deadline = time.monotonic() + 5
+        while max(pixel(screenshot(env), x + w // 2, y + h // 2)) >= 0x80:
+            check(time.monotonic() < deadline, f'--dark: the face is {pixel(screenshot(env), x + w // 2, y + h // 2)}')
+            time.sleep(0.05)
         xdotool(env, 'key', 'alt+F4')
         rc = preview.proc.wait(timeout=30)
         check(rc == 0, f'exit code {rc}: {preview.proc.stderr.read().strip()}')
