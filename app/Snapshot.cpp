@@ -186,7 +186,11 @@ int RenderForm(const Options& o) {
             if (form->ComponentCount() != 0)
                 throw EReadError(cls + " builds itself from a description of its own, so this one cannot be read "
                                  "into it");
-            ReadComponent(text, form);
+            // File names in the description are relative to its folder.
+            TReaderOptions options;
+            const size_t slash = o.Form->rfind('/');
+            options.BaseFolder = slash == std::string::npos ? std::string(".") : o.Form->substr(0, slash + 1);
+            ReadComponent(text, form, options);
         }
     } catch (const EReadError& e) {
         delete form;

@@ -39,8 +39,8 @@ install(FILES "${PROJECT_BINARY_DIR}/PanelKitConfig.cmake" "${PROJECT_BINARY_DIR
         DESTINATION "${PANELKIT_CMAKE_DIR}")
 
 # pkg-config. A static library's own dependencies go on Libs (Requires of
-# the .pc files of freetype2, fontconfig, libpng, harfbuzz, fribidi and icu-uc cover them); the
-# --undefined keeps the class registration in a static link.
+# the .pc files of freetype2, fontconfig, libpng, harfbuzz, fribidi and icu-uc cover them). The
+# components' classes are registered by an explicit call, so a static link needs no extra flag.
 if(BUILD_SHARED_LIBS)
   set(PANELKIT_PC_REQUIRES_PRIVATE "freetype2 fontconfig libpng harfbuzz fribidi icu-uc")
   set(PANELKIT_PC_REQUIRES "")

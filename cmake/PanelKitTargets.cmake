@@ -48,6 +48,17 @@ function(panelkit_finish_library target export_name output_name)
     EXPORT_NAME ${export_name}
     OUTPUT_NAME ${output_name}
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+    # Installed and shared, the SDL library finds the main one beside it
+    # wherever the tree is moved.
+    INSTALL_RPATH "$ORIGIN")
   add_library(PanelKit::${export_name} ALIAS ${target})
+endfunction()
+
+# An installed program of the package finds the shared libraries in <libdir>
+# relative to itself, so that the installed tree can be moved.
+function(panelkit_install_program target)
+  file(RELATIVE_PATH to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_lib}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

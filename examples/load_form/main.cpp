@@ -4,8 +4,6 @@
 //
 //   load_form FILE.form                   a real window
 //   load_form --snapshot DIR FILE.form    headless: form.png
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "../ExampleMain.h"
@@ -16,16 +14,13 @@ namespace {
 
 TForm* Build(TApplication& app, const std::vector<std::string>& args) {
     if (args.size() != 1) throw std::runtime_error("usage: load_form [--snapshot DIR] FILE.form");
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + args[0]);
-    std::ostringstream text;
-    text << in.rdbuf();
 
     RegisterComponentClasses();
     auto* form = new TForm(&app);
     try {
-        // A bad description raises EReadError naming the line.
-        ReadComponent(text.str(), form);
+        // A bad description raises EReadError naming the line. File names
+        // in it (an image list's FileName) are relative to its folder.
+        ReadComponentFile(args[0], form);
     } catch (...) {
         delete form;
         throw;

@@ -21,5 +21,6 @@
 #include <panelkit/runtime/HeadlessLoop.h>
 #include <panelkit/runtime/Screen.h>
 #include <panelkit/runtime/Timer.h>
+#include <panelkit/streaming/Handlers.h>
 #include <panelkit/streaming/Reader.h>
 #include <panelkit/streaming/Writer.h>

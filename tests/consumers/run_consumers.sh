@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the examples as an outside program would, three ways — against the
 # installed package (find_package), as a subproject (add_subdirectory) and
-# through pkg-config — and runs each headless, checking what it draws.
+# through pkg-config — and runs each headless, checking what it draws. Also
+# checks the packaging's manners: a consumer on a later C++ standard stays on
+# it, a subproject installs nothing of the library, and a program linked by
+# hand that never registered the components is told so.
 #
 #   run_consumers.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -68,11 +71,29 @@ cmake -S "$src/examples" -B "$work/package" -DCMAKE_PREFIX_PATH="$prefix" -DCMAK
 cmake --build "$work/package" -j"$jobs" >/dev/null
 check_examples "$work/package" find_package
 
+# The package asks for C++20 as a minimum, never as the standard: a consumer
+# on C++23 is compiled as C++23.
+std_flags() { grep -o -- '-std=[a-z+0-9]*' "$1" | sort -u | tr '\n' ' '; }
+cmake -S "$src/examples" -B "$work/cxx23" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_STANDARD=23 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --build "$work/cxx23" --target load_form -j"$jobs" >/dev/null
+flags=$(std_flags "$work/cxx23/compile_commands.json")
+echo "$flags" | grep -Eq -- '-std=(c|gnu)\+\+(23|2b)' || fail "a C++23 consumer is not compiled as C++23: $flags"
+echo "$flags" | grep -q -- 'c++20' && fail "a C++23 consumer is also given C++20: $flags"
+echo "find_package: a C++23 consumer is compiled with $flags"
+
 # 2. A subproject of an outside build.
 cmake -S "$src/tests/consumers/subproject" -B "$work/subproject" -DPANELKIT_SOURCE="$src" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/subproject" -j"$jobs" >/dev/null
 check_examples "$work/subproject/examples" add_subdirectory
+
+# Installing the outer project installs nothing of the library.
+cmake --install "$work/subproject" --prefix "$work/outer" >/dev/null
+if [ -d "$work/outer" ] && [ -n "$(find "$work/outer" -mindepth 1 -print -quit)" ]; then
+  fail "the subproject installed into the outer project's prefix: $(find "$work/outer" -type f | head -5)"
+fi
+echo "add_subdirectory: the outer project's install holds nothing of the library"
 
 # 3. pkg-config, with nothing of CMake.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
@@ -85,3 +106,20 @@ for example in toolpanel load_form png_images tool_window; do
       $(pkg-config --cflags --libs panelkit-sdl)
 done
 check_examples "$work/pc" pkg-config
+
+pc_flags=$(pkg-config --cflags panelkit-sdl)
+case " $pc_flags " in *" -std="*) fail "pkg-config forces a language standard: $pc_flags" ;; esac
+# shellcheck disable=SC2046
+c++ -std=c++23 -O1 "$src/examples/load_form/main.cpp" -o "$work/pc/load_form23" $(pkg-config --cflags --libs panelkit-sdl)
+mkdir -p "$work/out-pc23"
+"$work/pc/load_form23" --snapshot "$work/out-pc23" "$src/examples/load_form/panels.form" >/dev/null ||
+  fail "pkg-config: the C++23 build of load_form does not run"
+echo "pkg-config: a C++23 consumer builds and runs"
+
+# Linked by hand with only -lpanelkit: the reader's error for a component
+# whose registration never ran names the cause and the call that mends it.
+# shellcheck disable=SC2046
+c++ -std=c++20 -O1 "$src/tests/streaming/probe/RegistrationProbe.cpp" -o "$work/pc/registration_probe" \
+    $(pkg-config --cflags --libs panelkit)
+"$work/pc/registration_probe" >/dev/null || fail "pkg-config: the registration probe failed"
+echo "pkg-config: a program linked by hand is told to register the components"

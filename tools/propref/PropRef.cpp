@@ -63,6 +63,7 @@ std::string Text(const TPropInfo& p, const TPropValue& value) {
 std::string Stored(const TPropInfo& p) {
     if (p.Kind == TPropKind::Event) return "when assigned";
     if (p.ReadOnly()) return "never (read-only)";
+    if (p.NeverStored) return "never (read, not written)";
     std::string s = p.StoredIf ? "when it applies" : "";
     if (p.Default) s += (s.empty() ? "unless " : ", unless ") + Text(p, *p.Default);
     return s.empty() ? "always" : s;

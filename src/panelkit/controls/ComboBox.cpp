@@ -14,6 +14,7 @@
 #include <panelkit/core/Published.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/Edit.h>
@@ -1103,6 +1104,17 @@ const TClassInfo& TComboBox::StaticClassInfo() {
                                      .Override("TabStop").Default(true)
                                      .Publish("Visible")
                                      .Strings("Items", &ItemsOf, &SetItemsOf)
+                                     .Int("ItemIndex", &TComboBox::ItemIndex,
+                                          [](TComboBox& c, int i) {
+                                              if (i >= c.Items()->Count())
+                                                  throw std::out_of_range("item " + std::to_string(i) +
+                                                                          " does not exist: the list has " +
+                                                                          std::to_string(c.Items()->Count()));
+                                              c.SetItemIndex(i);
+                                          })
+                                     .Range(-1, INT32_MAX).Default(-1).AfterOthers()
+                                     // An editable box's Text says it, in the user's own case.
+                                     .StoredIf([](const TComboBox& c) { return !c.Editable(); })
                                      // After Style and Items, which decide what it means.
                                      .Str("Text", &TComboBox::Text, &TComboBox::SetText).DefaultText("")
                                      .StoredIf(&TComboBox::Editable)

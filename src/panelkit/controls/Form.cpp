@@ -439,6 +439,13 @@ const TClassInfo& TForm::StaticClassInfo() {
                                      .Publish("Font").AlwaysStored()
                                      .Publish("ShowHint")
                                      .Publish("Visible").Default(false)
+                                     // Read so that a description can size the client area as
+                                     // code does; never written, so that stored forms keep
+                                     // their Width and Height as they are.
+                                     .Int("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth)
+                                     .Range(0, kMaxControlExtent).NeverStored()
+                                     .Int("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight)
+                                     .Range(0, kMaxControlExtent).NeverStored()
                                      .Int("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
                                      .Range(kMinPixelsPerInch, kMaxPixelsPerInch)
                                      .Boolean("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true)

@@ -93,6 +93,15 @@ struct TPropInfo {
     // Extra validation of a value before anything is built; throws
     // EReadError with a message (without the line) when the value is bad.
     std::function<void(const TPropValue&)> Check;
+    // Set after the object's other stored values, whatever their order in
+    // the description: a selection after the list it selects from.
+    bool AfterOthers = false;
+    // Read from descriptions but never written (another property stores it).
+    bool NeverStored = false;
+    // A String property that names a file relative to the description: the
+    // reader checks where the name leads and hands the stored name and the
+    // file's resolved path to LoadFile instead of calling Set.
+    std::function<void(TObject&, const std::string& name, const std::string& path)> LoadFile;
 
     bool ReadOnly() const { return Kind == TPropKind::Object ? !GetObject : !Set; }
     // The storing rule: the stored predicate, then the declared default;
@@ -366,6 +375,23 @@ public:
     TPublished& AlwaysStored() {
         Last().StoredIf = nullptr;
         Last().Default.reset();
+        return *this;
+    }
+    TPublished& NeverStored() {
+        Last().NeverStored = true;
+        Last().StoredIf = [](const TObject&) { return false; };
+        return *this;
+    }
+    TPublished& AfterOthers() {
+        Last().AfterOthers = true;
+        return *this;
+    }
+    // For a Str property naming a file: `load(obj, name, path)` reads it.
+    template <class L>
+    TPublished& FileInDescriptionFolder(L load) {
+        Last().LoadFile = [load](TObject& o, const std::string& name, const std::string& path) {
+            std::invoke(load, Self(o), name, path);
+        };
         return *this;
     }
     TPublished& Idents(const TIdentMap& map) {

@@ -102,7 +102,22 @@ int TImageList::AddFromFile(const std::string& path, TColor maskColor) {
     return AddStrips(src, maskColor, isPng, path + ": the picture");
 }
 
+void TImageList::SetFileName(const std::string& name) { LoadFileName(name, name); }
+
+void TImageList::LoadFileName(const std::string& name, const std::string& path) {
+    if (!name.empty()) {
+        // Read into a copy first, so that a bad file leaves the list as it was.
+        TImageList fresh(nullptr, FWidth, FHeight);
+        fresh.AddFromFile(path);
+        FImages.swap(fresh.FImages);
+    }
+    FFileName = name;
+}
+
 int TImageList::AddStrips(const Surface& src, TColor maskColor, bool useAlpha, const std::string& source) {
+    // Images added in code are no longer only the named file's: the list is
+    // stored by its images from now on.
+    FFileName.clear();
     const int count = std::max(1, src.Width / FWidth);
     // Checked before any image is made: each is Width x Height, however
     // small the picture.
@@ -145,6 +160,7 @@ int TImageList::AddStrips(const Surface& src, TColor maskColor, bool useAlpha, c
 }
 
 int TImageList::AddImage(const Surface& pixels, const std::vector<uint8_t>& mask) {
+    FFileName.clear();
     const std::size_t n = static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight);
     if (pixels.Width != FWidth || pixels.Height != FHeight || pixels.Pixels.size() != n || mask.size() != n)
         throw EInvalidOperation("Image size does not match the image list");
@@ -158,7 +174,11 @@ int TImageList::AddImage(const Surface& pixels, const std::vector<uint8_t>& mask
     return Count() - 1;
 }
 
-void TImageList::Clear() { FImages.clear(); }
+// The images no longer come from the named file.
+void TImageList::Clear() {
+    FImages.clear();
+    FFileName.clear();
+}
 
 void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled, int scale) const {
     // Nothing draws a disabled list, so the disabled look is the normal one.
@@ -265,8 +285,12 @@ const TClassInfo& TImageList::StaticClassInfo() {
             .Int("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Range(1, INT32_MAX).Default(4)
             .Int("Height", &TImageList::Height, &TImageList::SetHeight).Range(1, TBitmap::kMaxSide).Default(16)
             .Int("Width", &TImageList::Width, &TImageList::SetWidth).Range(1, TBitmap::kMaxSide).Default(16)
+            // After the size, which clears the list, wherever the description sets it.
+            .Str("FileName", &TImageList::FileName, &TImageList::SetFileName).DefaultText("").AfterOthers()
+            .FileInDescriptionFolder(&TImageList::LoadFileName)
+            // Images read from a named file are stored by that name only.
             .Binary("Images", &EncodeImages, &SetImagesFrom, [](const std::string& data) { DecodeImages(data); })
-            .StoredIf([](const TImageList& l) { return l.Count() > 0; }));
+            .StoredIf([](const TImageList& l) { return l.Count() > 0 && l.FileName().empty(); }));
     return info;
 }
 

@@ -64,6 +64,15 @@ public:
     // image, and images beyond kMaxAddPixels. Returns the index of the first
     // image.
     int AddFromFile(const std::string& path, TColor maskColor = clNone);
+    // The picture file the list is filled from, as a description names it
+    // (relative to the description's folder); empty when the images came
+    // from elsewhere. Setting a name replaces the images with the file's
+    // (AddFromFile, the path taken as given); an empty name only forgets it.
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& name);
+    // The same with the file already found: what the description reader
+    // calls, with the stored name and the path it resolved.
+    void LoadFileName(const std::string& name, const std::string& path);
     // Adds one image from raw data: pixels (0xAARRGGBB, Width x Height) and a
     // mask (non-zero = opaque). Returns its index.
     int AddImage(const Surface& pixels, const std::vector<uint8_t>& mask);
@@ -78,6 +87,7 @@ public:
     const std::vector<uint8_t>& ImageMask(int index) const { return FImages[static_cast<size_t>(index)].Mask; }
 
 private:
+    std::string FFileName;
     void Grow(std::size_t count);
     // source names the picture in an error: "The bitmap", "<path>: the picture".
     int AddStrips(const Surface& src, TColor maskColor, bool useAlpha, const std::string& source);

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <panelkit/controls/ComboBox.h>
@@ -647,17 +650,49 @@ TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, c
 
 namespace {
 
-// Where the bridge module may lie: named by PANELKIT_A11Y_MODULE, installed
-// beside the library, or in the build tree.
+// The folder of the file this library's code was loaded from: the shared
+// library itself, or the program a static library is linked into. The main
+// program's entry has no usable name of its own, so it is asked of the kernel.
+std::string LoadedFromFolder() {
+    Dl_info info{};
+    void* extra = nullptr;
+    if (dladdr1(reinterpret_cast<void*>(&AccessibilityWish), &info, &extra, RTLD_DL_LINKMAP) == 0) return {};
+    const auto* map = static_cast<const link_map*>(extra);
+    std::string file;
+    if (map && map->l_name && *map->l_name) {
+        file = map->l_name;
+    } else {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n <= 0) return {};
+        file.assign(exe, static_cast<size_t>(n));
+    }
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+// Where the bridge module may lie, in order: named by PANELKIT_A11Y_MODULE;
+// relative to where the library was loaded from, so that an installed tree
+// still works after it is moved (beside a shared library in <libdir>, or
+// <libdir> seen from a program in <bindir>); where it was configured to be
+// installed; in the build tree.
 void* OpenBridgeModule(std::string& tried) {
-    const char* candidates[] = {std::getenv("PANELKIT_A11Y_MODULE"), PANELKIT_A11Y_MODULE_INSTALLED,
-                                PANELKIT_A11Y_MODULE_BUILT};
-    for (const char* path : candidates) {
-        if (!path || !*path || access(path, R_OK) != 0) continue;
-        if (void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL)) return module;
+    std::vector<std::string> candidates;
+    if (const char* named = std::getenv("PANELKIT_A11Y_MODULE"); named && *named) candidates.emplace_back(named);
+    if (const std::string folder = LoadedFromFolder(); !folder.empty()) {
+        candidates.push_back(folder + "/panelkit/" PANELKIT_A11Y_MODULE_NAME);
+        candidates.push_back(folder + "/" PANELKIT_A11Y_MODULE_FROM_PROGRAM);
+    }
+    candidates.emplace_back(PANELKIT_A11Y_MODULE_INSTALLED);
+    if (*PANELKIT_A11Y_MODULE_BUILT) candidates.emplace_back(PANELKIT_A11Y_MODULE_BUILT);
+    std::string looked;
+    for (const std::string& path : candidates) {
+        looked += (looked.empty() ? "" : ", ") + path;
+        if (access(path.c_str(), R_OK) != 0) continue;
+        if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
         tried += std::string(tried.empty() ? "" : "; ") + dlerror();
     }
-    if (tried.empty()) tried = "the bridge module (panelkit-atspi) is not installed";
+    if (tried.empty()) tried = "the bridge module (" PANELKIT_A11Y_MODULE_NAME ") was not found; looked at " + looked;
     return nullptr;
 }
 

@@ -1,6 +1,10 @@
 #include <panelkit/streaming/Reader.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <limits>
@@ -14,8 +18,10 @@
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Resources.h>
+#include <panelkit/graphics/internal/RegularFile.h>
 #include <panelkit/graphics/internal/Utf8.h>
 #include <panelkit/streaming/ClassRegistry.h>
+#include <panelkit/streaming/Handlers.h>
 #include <panelkit/streaming/internal/Parser.h>
 
 namespace panelkit {
@@ -36,17 +42,21 @@ const TEnumIdent* FindIdent(const TEnumType& t, std::string_view name) {
     return nullptr;
 }
 
-// Most often the class is known but its library's registration was never
-// called, so the message says how to make a class known.
+// Most often the class exists but its library's registration never ran:
+// nothing is registered behind a program's back (a static link would drop
+// it), so the message gives the likely cause and the call that mends it.
 std::string UnknownClass(const std::string& name) {
     return "unknown class '" + name +
-           "' (a class must be registered before a description names it: call "
-           "panelkit::RegisterComponentClasses() for the components, RegisterClass<T>() for a class of your own)";
+           "': no class of that name is registered. If it is one of the components, the program has not run "
+           "panelkit::RegisterComponentClasses() (<panelkit/components/Registration.h>, in the panelkit library) "
+           "before reading: call it once at start-up, however the program is linked. A class of the program's "
+           "own is registered with RegisterClass<T>()";
 }
 
 class Reader {
 public:
-    Reader(TComponent* root) : Root(root), RootInfo(root->ClassInfo()) {}
+    Reader(TComponent* root, const TReaderOptions& options)
+        : Root(root), RootInfo(root->ClassInfo()), Options(options) {}
 
     void Read(std::string_view text) {
         Parser parser(text);
@@ -155,6 +165,7 @@ private:
             if (a.V.Type == Value::Block)
                 Fail(a.Line, a.Prop->Name + " is not an object; write " + a.Prop->Name + " = value");
             Convert(a);
+            if (a.Prop->LoadFile) a.Path = ResolveFile(a);
             if (a.Prop->Check) {
                 try {
                     a.Prop->Check(a.Converted);
@@ -286,11 +297,21 @@ private:
             case TPropKind::Event: {
                 if (v.Type != Value::Ident) WrongType(a, "a handler name");
                 a.Method = RootInfo.FindMethod(v.Text);
-                if (!a.Method)
+                if (a.Method) {
+                    if (a.Method->EventType != p.EventType)
+                        Fail(a.Line, "handler '" + a.Method->Name + "' does not fit " + p.Name);
+                    return;
+                }
+                // The root's own methods come first; then what the program
+                // registered by name.
+                const TRegisteredHandler* h = FindHandler(v.Text);
+                if (!h)
                     Fail(a.Line, "unknown handler '" + v.Text + "' for " + p.Name + ": " + RootInfo.Name() +
-                                     " has no published method of that name");
-                if (a.Method->EventType != p.EventType)
-                    Fail(a.Line, "handler '" + a.Method->Name + "' does not fit " + p.Name);
+                                     " has no published method of that name, and no handler is registered "
+                                     "under it (RegisterHandler)");
+                if (h->EventType != p.EventType)
+                    Fail(a.Line, "handler '" + h->Name + "' does not fit " + p.Name);
+                a.Handler = h->Event;
                 return;
             }
             case TPropKind::Object: break;  // handled by the caller
@@ -383,8 +404,16 @@ private:
     }
 
     void Apply(TObject& obj, std::vector<Assign>& props, bool nested = false) {
+        ApplyPass(obj, props, nested, false);
+        ApplyPass(obj, props, nested, true);
+    }
+
+    // One pass over the stored values: first those that do not wait for
+    // the others, then those that do (a selection after its list).
+    void ApplyPass(TObject& obj, std::vector<Assign>& props, bool nested, bool late) {
         for (Assign& a : props) {
             const TPropInfo& p = *a.Prop;
+            if (p.AfterOthers != late) continue;
             if (p.Kind == TPropKind::Object) {
                 TObject* sub = p.GetObject(obj);
                 if (!sub) Fail(a.Line, p.Name + " has no object to read into");
@@ -408,11 +437,73 @@ private:
                 continue;
             }
             if (p.Kind == TPropKind::Event) {
-                Set(obj, p, a.Line, TEventValue{true, a.Method->Name, a.Method->Bind(*Root, a.Method->Name)});
+                if (a.Method)
+                    Set(obj, p, a.Line, TEventValue{true, a.Method->Name, a.Method->Bind(*Root, a.Method->Name)});
+                else
+                    Set(obj, p, a.Line, TEventValue{true, a.V.Text, a.Handler});
+                continue;
+            }
+            if (p.LoadFile) {
+                LoadFile(obj, p, a.Line, std::get<std::string>(a.Converted), a.Path);
                 continue;
             }
             Set(obj, p, a.Line, a.Converted);
         }
+    }
+
+    static void LoadFile(TObject& obj, const TPropInfo& prop, int line, const std::string& name,
+                         const std::string& path) {
+        try {
+            prop.LoadFile(obj, name, path);
+        } catch (const EReadError&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            Fail(line, "out of memory reading " + name + " for " + prop.Name);
+        } catch (const std::exception& e) {
+            Fail(line, "cannot read " + prop.Name + " '" + name + "': " + e.what());
+        }
+    }
+
+    // ------------------------------------------------ file names
+
+    // The real path of a folder, with a slash at its end, or empty.
+    static std::string RealFolder(const std::string& folder) {
+        if (folder.empty()) return {};
+        char* real = realpath(folder.c_str(), nullptr);
+        if (!real) return {};
+        std::string out(real);
+        std::free(real);
+        if (out.back() != '/') out += '/';
+        return out;
+    }
+
+    // Where a file name leads, once every "..", "." and symbolic link on
+    // the way is resolved; it must end inside the description's folder or
+    // one the program allowed. Checked before anything is built.
+    std::string ResolveFile(const Assign& a) {
+        const std::string& name = std::get<std::string>(a.Converted);
+        const std::string& prop = a.Prop->Name;
+        if (name.empty()) return {};
+        if (name.find('\0') != std::string::npos) Fail(a.Line, prop + " holds a NUL character");
+        const std::string base = RealFolder(Options.BaseFolder);
+        const bool absolute = name.front() == '/';
+        if (!absolute && base.empty())
+            Fail(a.Line, prop + " names the file '" + name + "', but the description has no folder to find it "
+                                "in: read it with ReadComponentFile, or give TReaderOptions::BaseFolder");
+        const std::string joined = absolute ? name : base + name;
+        char* real = realpath(joined.c_str(), nullptr);
+        if (!real) Fail(a.Line, "cannot find " + prop + " '" + name + "': " + std::strerror(errno));
+        const std::string path(real);
+        std::free(real);
+        std::vector<std::string> allowed;
+        if (!absolute && !base.empty()) allowed.push_back(base);
+        for (const std::string& f : Options.AllowedFolders)
+            if (std::string r = RealFolder(f); !r.empty()) allowed.push_back(std::move(r));
+        for (const std::string& folder : allowed)
+            if (path.compare(0, folder.size(), folder) == 0) return path;
+        Fail(a.Line, absolute ? prop + " '" + name + "' is an absolute path; a description names files "
+                                       "relative to its own folder"
+                              : prop + " '" + name + "' leads out of the description's folder");
     }
 
     static void Set(TObject& obj, const TPropInfo& prop, int line, const TPropValue& v) {
@@ -429,6 +520,7 @@ private:
 
     TComponent* Root;
     const TClassInfo& RootInfo;
+    const TReaderOptions& Options;
     std::unordered_map<std::string, NameEntry> Names;             // described components
     std::unordered_map<std::string, TComponent*> Existing;        // the root's own, before reading
     std::vector<TComponent*> Created;
@@ -449,12 +541,27 @@ EReadError OutOfMemory(std::string_view text) {
 
 }  // namespace
 
-void ReadComponent(std::string_view text, TComponent* root) {
+void ReadComponent(std::string_view text, TComponent* root) { ReadComponent(text, root, TReaderOptions{}); }
+
+void ReadComponent(std::string_view text, TComponent* root, const TReaderOptions& options) {
     if (!root) throw EReadError("no root component to read into");
     try {
-        Reader(root).Read(text);
+        Reader(root, options).Read(text);
     } catch (const std::bad_alloc&) {
         throw OutOfMemory(text);
+    }
+}
+
+void ReadComponentFile(const std::string& path, TComponent* root, TReaderOptions options) {
+    std::vector<unsigned char> data;
+    RegularFile file(path, kMaxDescriptionFileBytes);
+    if (!file.Ok() || !file.ReadAll(data)) throw EReadError(path + ": " + file.Refusal());
+    const size_t slash = path.rfind('/');
+    options.BaseFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    try {
+        ReadComponent(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), root, options);
+    } catch (const EReadError& e) {
+        throw EReadError(path + ": " + e.what());
     }
 }
 

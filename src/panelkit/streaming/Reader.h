@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace panelkit {
 
@@ -18,6 +19,29 @@ constexpr int kMaxDescriptionDepth = 64;
 // built, the components created so far are destroyed and the root is left
 // part-way (the caller should discard it).
 void ReadComponent(std::string_view text, TComponent* root);
+
+// What a description may reach beyond its own text.
+struct TReaderOptions {
+    // The folder that file names in the description (an image list's
+    // FileName) are relative to. A name may lead only to a file inside it:
+    // an absolute name, or one that leaves the folder (through "..", or a
+    // symbolic link that points out), is refused naming the line. Empty:
+    // the description may name no file.
+    std::string BaseFolder;
+    // Further folders whose files the description may name, by an absolute
+    // name or by a relative one that leads there; the program's choice.
+    std::vector<std::string> AllowedFolders;
+};
+
+// ReadComponent, with file names resolved as the options say.
+void ReadComponent(std::string_view text, TComponent* root, const TReaderOptions& options);
+
+// Reads the description file at `path` (a regular file of at most
+// kMaxDescriptionFileBytes); file names in it are relative to its folder,
+// which replaces options.BaseFolder. A file that cannot be read raises
+// EReadError naming it.
+constexpr unsigned long long kMaxDescriptionFileBytes = 256ULL * 1024 * 1024;
+void ReadComponentFile(const std::string& path, TComponent* root, TReaderOptions options = {});
 
 // The same from an embedded resource (such as "TFORM1").
 void ReadComponentRes(const std::string& resourceName, TComponent* root);

@@ -43,6 +43,7 @@ int main() {
     const std::string error = ReadError(kDescription);
     Expect(error.find("line 2: unknown class 'TSPanel'") != std::string::npos, "the error names the line and class");
     Expect(error.find("RegisterComponentClasses()") != std::string::npos, "the error names the registration call");
+    Expect(error.find("has not run") != std::string::npos, "the error names the likely cause");
 
     RegisterComponentClasses();
     RegisterComponentClasses();

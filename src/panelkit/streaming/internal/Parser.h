@@ -2,6 +2,7 @@
 // The syntax of stored descriptions: the tree of objects and values as
 // written, with slots that the reader's check fills in, and the parser that
 // builds it from the lexer's tokens. Internal to the library.
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ struct Assign {
     const TPropInfo* Prop = nullptr;
     TPropValue Converted;
     const TMethodInfo* Method = nullptr;
+    // An event bound to a handler the program registered by name.
+    std::any Handler;
+    // A file name's resolved path.
+    std::string Path;
 };
 
 struct Compound {
