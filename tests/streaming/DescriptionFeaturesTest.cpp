@@ -118,12 +118,32 @@ const ItemIndexCase kItemIndexes[] = {
     {"below none", "ItemIndex = -2\n", -1, "line 3: -2 is out of range for ItemIndex"},
 };
 
+// An editable box stores what its field shows, which selects the item.
+TEST_F(DescriptionFeatures, AnEditableComboStoresItsTextForTheItemIndex) {
+    TForm* form = nullptr;
+    ASSERT_EQ(Read("object F : TForm {\n  object C : TComboBox {\n    Items = [\"a\", \"b\"]\n    ItemIndex = 1\n  }\n}\n",
+                   form),
+              "");
+    auto* combo = dynamic_cast<TComboBox*>(form->FindComponent("C"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), "b");
+    const std::string text = WriteComponent(form);
+    EXPECT_EQ(text.find("ItemIndex"), std::string::npos) << text;
+    EXPECT_NE(text.find("Text = \"b\""), std::string::npos) << text;
+    TForm* copy = nullptr;
+    ASSERT_EQ(Read(text, copy), "");
+    EXPECT_EQ(dynamic_cast<TComboBox*>(copy->FindComponent("C"))->ItemIndex(), 1);
+}
+
 TEST_F(DescriptionFeatures, ComboItemIndexIsSetAfterItsItems) {
     for (const ItemIndexCase& c : kItemIndexes) {
         SCOPED_TRACE(c.name);
         TForm* form = nullptr;
         const std::string error =
-            Read(std::string("object F : TForm {\n  object C : TComboBox {\n    ") + c.props + "  }\n}\n", form);
+            Read(std::string("object F : TForm {\n  object C : TComboBox {\n    ") + c.props +
+                     "    Style = csDropDownList\n  }\n}\n",
+                 form);
         if (c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
             continue;
