@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""The real demo on a headless Wayland compositor (sway), with no X server.
+
+    run_wayland_e2e.py demo   PATH/TO/e2e_vpointer PATH/TO/panel_demo
+    run_wayland_e2e.py scale2 PATH/TO/e2e_vpointer PATH/TO/panel_demo
+
+demo (an output at scale 1): the window is listed by the compositor within
+a second of the start, with its title and size; then the X11 suite's cases
+run unchanged through a Wayland desktop (wayland/desktop.py): a combo box
+choice, "Hide" rolls the tool panel up and "Show" down again, Alt+F4 and
+the signals end the demo with 0, the click after a keyboard-opened list, the
+wheel in an open list. Besides: lists stay inside the form (SDL 2.26 makes
+no popup surfaces) and leave no grab behind, the keyboard works after a
+list, the panel's edges show resize cursors, a drag moves the panel, a
+compositor's resize moves the anchored buttons, and the compositor's close
+ends the demo with 0.
+
+scale2 (an output at scale 2, a second one at scale 1 beside it): the form
+is laid out at 192 dpi and drawn into a buffer of twice the window's size:
+frames and the caption glyph are doubled whole pixels, text is drawn at the
+full resolution, clicks land where they should; moved to the scale-1
+output, the window is drawn at 96 dpi again.
+
+Exits 77 (skip) when sway, wtype or grim is missing or sway cannot start
+here, saying why.
+"""
+import os
+import subprocess
+import sys
+import time
+
+from run_demo_e2e import BORDER, CB_RES, CLIENT, FACE, HIDE, PANEL, SHOW, at, click, end, roll_up_and_back, \
+    signals_end_it, start_demo, wait_for
+from run_desktop_e2e import CB_ST, WHITE, FORM_HEIGHT, lost_click, wheel_scrolls_list
+from run_window_e2e import SKIP, Failure, check, pixel, xdotool
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'wayland'))
+from desktop import Sway, Unavailable, WaylandDesktop, WaylandError, missing_tools  # noqa: E402
+
+TITLE = '^Panel Test Form$'
+# Windows go where the X11 runs find them (no window manager there: the
+# form's own Left and Top plus its frame), so that the cases share their
+# coordinates.
+PLACE = [f'for_window [title="{TITLE}"] move position {CLIENT[0]} {CLIENT[1]}']
+FORM = (315, 224)             # the client size at 96 dpi
+CB_DR = (201, 72, 105, 19)
+
+
+def row(combo, n):
+    """A point in the n-th row (from 0) of a combo box's list below it."""
+    l, t, w, h = combo
+    return l + 20, t + h + 1 + 13 * n + 6
+
+
+def choose(env, combo, n):
+    click(env, (combo[0] + 30, combo[1] + 9))
+    wait_for(env, lambda s: pixel(s, *at(*row(combo, n))) != FACE, 'the list did not open below its box')
+    click(env, row(combo, n))
+    wait_for(env, lambda s: pixel(s, *at(*row(combo, n))) == FACE, 'the list did not close after the choice')
+
+
+def appears_at_once(desk, exe):
+    """Listed by the compositor, visible, within a second of the start;
+    with its title, its application id and its designed client size."""
+    started = time.monotonic()
+    proc = desk.popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        try:
+            win, = desk.find(TITLE, timeout=10)
+        except WaylandError:
+            raise Failure(f'the demo\'s window never appeared (the demo {"runs" if proc.poll() is None else "ended"})')
+        took = time.monotonic() - started
+        check(took < 1.0, f'the window took {took:.2f} s to appear')
+        w = desk.window(win)
+        check(w.get('app_id') == 'panel_demo', f'application id {w.get("app_id")!r}')
+        _, _, width, height = desk.client_rect(win)
+        check((width, height) == FORM, f'the client area is {width} x {height}, not {FORM[0]} x {FORM[1]}')
+        print(f'window listed after {took:.2f} s')
+    finally:
+        end(proc)
+
+
+def lists_stay_inside(desk, exe):
+    """Without popup surfaces, cbST's list (eight rows, 106 pixels) opens
+    above its box, inside the form; a click beside it shuts it and leaves
+    no grab: the next click reaches its button."""
+    proc, _ = start_demo(exe, desk)
+    try:
+        wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
+        click(desk, (CB_ST[0] + 30, CB_ST[1] + 9))
+        # Right of the rows' text, beside the "Can Drag" label: the bare
+        # form once the list is gone.
+        inside = (CB_ST[0] + 80, 60)
+        shot = wait_for(desk, lambda s: pixel(s, *at(*inside)) == WHITE, 'cbST\'s list did not open above its box')
+        below = pixel(shot, *at(CB_ST[0] + 30, FORM_HEIGHT + 12))
+        check(below != WHITE, 'the list reaches past the form\'s bottom edge')
+        click(desk, (100, 180))
+        wait_for(desk, lambda s: pixel(s, *at(*inside)) != WHITE, 'a click beside the list did not shut it')
+        click(desk, HIDE)
+        wait_for(desk, lambda s: pixel(s, *at(PANEL[0] + 50, PANEL[1] + 99)) == FACE,
+                 'the click after the list did not reach "Hide" (a grab was left behind)')
+    finally:
+        end(proc)
+
+
+def keyboard_after_list(desk, exe):
+    """The keyboard stays with the form through a list chosen with the
+    mouse: Alt+Down then opens the box that has the focus."""
+    proc, _ = start_demo(exe, desk)
+    try:
+        wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
+        choose(desk, CB_RES, 0)
+        xdotool(desk, 'key', 'alt+Down')
+        wait_for(desk, lambda s: pixel(s, *at(*row(CB_RES, 1))) != FACE,
+                 'Alt+Down after a list chosen with the mouse did not open it')
+        xdotool(desk, 'key', 'Escape')
+    finally:
+        end(proc)
+
+
+def cursor_mask(desk, x, y):
+    """The cursor's picture near x, y: which pixels of a 24 x 24 square
+    change when the compositor shows the cursor (it hides it once the
+    pointer rests)."""
+    def square():
+        out = desk.sway.run(['grim', '-t', 'ppm', '-g', f'{x - 12},{y - 12} 24x24', '-'])
+        if out.returncode != 0:
+            raise Failure(f'grim failed: {out.stderr.decode(errors="replace").strip()}')
+        return out.stdout[-24 * 24 * 3:]
+    time.sleep(0.3)
+    hidden = square()
+    desk.sway.swaymsg('seat * hide_cursor 0')
+    try:
+        # A move shows it again.
+        xdotool(desk, 'mousemove', '--sync', str(x - 1), str(y))
+        xdotool(desk, 'mousemove', '--sync', str(x), str(y))
+        time.sleep(0.1)
+        shown = square()
+    finally:
+        desk.sway.swaymsg('seat * hide_cursor 100')
+    return tuple(hidden[i:i + 3] != shown[i:i + 3] for i in range(0, len(hidden), 3))
+
+
+def panel_cursors_and_drag(desk, exe):
+    """With CanResize and CanDrag on, the panel's right edge shows another
+    cursor than its inside; a drag inside moves the panel."""
+    proc, _ = start_demo(exe, desk)
+    try:
+        wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
+        choose(desk, CB_RES, 1)
+        choose(desk, CB_DR, 1)
+        inside = at(PANEL[0] + 80, PANEL[1] + 60)
+        edge = at(PANEL[0] + 166 - 2, PANEL[1] + 60)
+        masks = []
+        for x, y in (inside, edge):
+            xdotool(desk, 'mousemove', '--sync', str(x - 1), str(y))
+            xdotool(desk, 'mousemove', '--sync', str(x), str(y))
+            masks.append(cursor_mask(desk, x, y))
+        if not any(masks[0]) and not any(masks[1]):
+            print('SKIP cursor shapes: the compositor draws no cursor here (no cursor theme?)')
+        else:
+            check(masks[0] != masks[1], 'the panel\'s edge shows the same cursor as its inside')
+        # A drag of 30, 20 from inside the panel moves it there.
+        x, y = inside
+        xdotool(desk, 'mousemove', '--sync', str(x), str(y))
+        xdotool(desk, 'mousedown', '1')
+        for step in range(1, 6):
+            xdotool(desk, 'mousemove', '--sync', str(x + 6 * step), str(y + 4 * step))
+        xdotool(desk, 'mouseup', '1')
+        wait_for(desk, lambda s: pixel(s, *at(PANEL[0] + 30, PANEL[1] + 20 + 50)) == BORDER and
+                 pixel(s, *at(PANEL[0], PANEL[1] + 50)) == FACE, 'the drag did not move the panel by 30, 20')
+    finally:
+        end(proc)
+
+
+def resize_and_close(desk, exe):
+    """A resize by the compositor keeps "Hide" and "Show" at the bottom
+    right (their anchors); the compositor's close ends the demo with 0."""
+    proc, win = start_demo(exe, desk)
+    try:
+        wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
+        grow = (100, 76)
+        desk.sway.swaymsg(f'[con_id={win}] resize set width {FORM[0] + grow[0]} px height {FORM[1] + grow[1]} px')
+        deadline = time.monotonic() + 10
+        while desk.client_rect(win)[2:] != (FORM[0] + grow[0], FORM[1] + grow[1]):
+            if time.monotonic() > deadline:
+                raise Failure(f'the window did not take the new size: {desk.client_rect(win)}')
+            time.sleep(0.05)
+        # The bare form where the buttons were, the buttons further on.
+        wait_for(desk, lambda s: pixel(s, *at(HIDE[0] + grow[0], HIDE[1] + grow[1] - 12)) != FACE,
+                 'the anchored buttons did not follow the bottom right corner')
+        click(desk, (HIDE[0] + grow[0], HIDE[1] + grow[1]))
+        wait_for(desk, lambda s: pixel(s, *at(PANEL[0] + 50, PANEL[1] + 99)) == FACE,
+                 'the moved "Hide" did not roll the panel up')
+        desk.sway.swaymsg(f'[con_id={win}] kill')
+        try:
+            rc = proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure('the demo did not end when the compositor closed its window')
+        check(rc == 0, f'exit code {rc} after the compositor\'s close: {proc.stderr.read().strip()}')
+    finally:
+        end(proc)
+
+
+def demo(desk, exe):
+    for case in (appears_at_once, roll_up_and_back, signals_end_it, lost_click, wheel_scrolls_list,
+                 lists_stay_inside, keyboard_after_list, panel_cursors_and_drag, resize_and_close):
+        print(f'case {case.__name__}', flush=True)
+        case(desk, exe)
+
+
+def uniform_blocks(shot, rect):
+    """Whether every aligned 2 x 2 block of a pixel rectangle is one colour."""
+    l, t, w, h = rect
+    return all(len({pixel(shot, x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)}) == 1
+               for y in range(t, t + h, 2) for x in range(l, l + w, 2))
+
+
+def colours(shot, rect):
+    l, t, w, h = rect
+    return {pixel(shot, x, y) for y in range(t, t + h) for x in range(l, l + w)}
+
+
+def scale2(desk, exe):
+    proc, win = start_demo(exe, desk)
+    try:
+        _, _, width, height = desk.client_rect(win)
+        check((width, height) == FORM, f'the window is {width} x {height} logical pixels, not {FORM[0]} x {FORM[1]}')
+
+        def px(x, y):
+            """Output pixel of a point given in 96-dpi client coordinates."""
+            return 2 * (CLIENT[0] + x), 2 * (CLIENT[1] + y)
+
+        panel = (PANEL[0], PANEL[1], 166, 100)
+        shot = wait_for(desk, lambda s: pixel(s, *px(panel[0], panel[1])) == BORDER and
+                        pixel(s, *px(panel[0] + 50, panel[1] + 99)) == BORDER,
+                        'the tool panel was never painted at 2x (its border at 20, 20 pixels)')
+        check(pixel(shot, *px(panel[0] - 1, panel[1] + 50)) == FACE and
+              pixel(shot, px(panel[0], 0)[0] - 1, px(0, panel[1] + 50)[1]) == FACE,
+              'the panel\'s border is not 2 pixels wide at 20 pixels from the left')
+        # The caption bar: CapHeight 20 at 96 dpi, 40 pixels here. Its right
+        # end holds the glyph, its middle the caption text.
+        bar_l, bar_t = px(panel[0] + 1, panel[1] + 1)
+        bar_w, bar_h = 2 * (panel[2] - 2), 40
+        glyph_zone = (bar_l + bar_w - 2 * 24, bar_t, 2 * 24, bar_h)
+        check(len(colours(shot, glyph_zone)) >= 3, 'no glyph at the right end of the caption bar')
+        check(uniform_blocks(shot, glyph_zone), 'the caption glyph is not drawn in doubled whole pixels')
+        for name, rect in (('left border', (px(panel[0], 0)[0], px(0, panel[1])[1], 2, 2 * panel[3])),
+                           ('top border', (px(panel[0], 0)[0], px(0, panel[1])[1], 2 * panel[2], 2)),
+                           ('form frame', px(0, 0) + (2 * FORM[0], 2 * 8))):
+            check(uniform_blocks(shot, rect), f'the {name} is not drawn in doubled whole pixels')
+        text_zone = (bar_l + bar_w // 2 - 2 * 30, bar_t + 8, 2 * 60, bar_h - 16)
+        check(not uniform_blocks(shot, text_zone),
+              'the caption text is made of doubled pixels: the buffer was drawn at 1x and upscaled')
+
+        # Clicks in logical coordinates reach the right control.
+        click(desk, HIDE)
+        wait_for(desk, lambda s: pixel(s, *px(panel[0] + 50, panel[1] + 99)) == FACE and
+                 pixel(s, *px(panel[0] + 50, panel[1] + 22)) == BORDER,
+                 'after "Hide" the panel is not rolled up to its 2x caption bar')
+        click(desk, SHOW)
+        wait_for(desk, lambda s: pixel(s, *px(panel[0] + 50, panel[1] + 99)) == BORDER,
+                 'after "Show" the panel is not back')
+
+        xdotool(desk, 'key', 'alt+F4')
+        rc = proc.wait(timeout=30)
+        check(rc == 0, f'exit code {rc} after Alt+F4: {proc.stderr.read().strip()}')
+    finally:
+        end(proc)
+
+
+def main(argv):
+    if len(argv) != 3 or argv[0] not in ('demo', 'scale2'):
+        print(__doc__, file=sys.stderr)
+        return 2
+    mode, pointer, exe = argv
+    missing = missing_tools()
+    if missing:
+        print(f'SKIP: {", ".join(missing)} not installed')
+        return SKIP
+    sway = Sway(scale=2 if mode == 'scale2' else 1, size=(2048, 1536) if mode == 'scale2' else (1024, 768),
+                rules=PLACE)
+    desk = None
+    try:
+        try:
+            sway.start()
+            desk = WaylandDesktop(sway, pointer)
+            exe, = sway.stage([exe])
+        except Unavailable as e:
+            print(f'SKIP: {e}')
+            return SKIP
+        (demo if mode == 'demo' else scale2)(desk, exe)
+    except (Failure, WaylandError, subprocess.SubprocessError, OSError) as e:
+        print(f'FAIL: {e}', file=sys.stderr)
+        return 1
+    finally:
+        if desk:
+            desk.close()
+        sway.stop()
+    print('PASS')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
