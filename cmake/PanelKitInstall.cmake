@@ -39,16 +39,16 @@ install(FILES "${PROJECT_BINARY_DIR}/PanelKitConfig.cmake" "${PROJECT_BINARY_DIR
         DESTINATION "${PANELKIT_CMAKE_DIR}")
 
 # pkg-config. A static library's own dependencies go on Libs (Requires of
-# the .pc files of freetype2, fontconfig, libpng, harfbuzz and fribidi cover them); the
+# the .pc files of freetype2, fontconfig, libpng, harfbuzz, fribidi and icu-uc cover them); the
 # --undefined keeps the class registration in a static link.
 if(BUILD_SHARED_LIBS)
-  set(PANELKIT_PC_REQUIRES_PRIVATE "freetype2 fontconfig libpng harfbuzz fribidi")
+  set(PANELKIT_PC_REQUIRES_PRIVATE "freetype2 fontconfig libpng harfbuzz fribidi icu-uc")
   set(PANELKIT_PC_REQUIRES "")
   set(PANELKIT_SDL_PC_REQUIRES_PRIVATE "sdl2 x11 dbus-1")
   set(PANELKIT_SDL_PC_REQUIRES "panelkit")
 else()
   set(PANELKIT_PC_REQUIRES_PRIVATE "")
-  set(PANELKIT_PC_REQUIRES "freetype2 fontconfig libpng harfbuzz fribidi")
+  set(PANELKIT_PC_REQUIRES "freetype2 fontconfig libpng harfbuzz fribidi icu-uc")
   set(PANELKIT_SDL_PC_REQUIRES_PRIVATE "")
   set(PANELKIT_SDL_PC_REQUIRES "panelkit sdl2 x11 dbus-1")
 endif()

@@ -32,6 +32,15 @@ public:
         B.ReleaseMouse();
         App.ProcessMessages();
     }
+    // Typed as the keyboard would: keys, then the text they make.
+    void Type(const std::string& text) {
+        B.TypeText(text);
+        App.ProcessMessages();
+    }
+    void Key(uint16_t key, TShiftState shift = 0) {
+        B.PressKey(key, shift);
+        App.ProcessMessages();
+    }
     void Advance(int ms) { AdvanceHeadless(App, B, static_cast<uint64_t>(ms)); }
     void Shot(const std::string& name) {
         App.ProcessMessages();

@@ -35,6 +35,7 @@ SYSTEM = [
     (("ft2build.h", "freetype/", "fontconfig/", "hb.h", "hb-", "harfbuzz/", "fribidi"),
      ["panelkit/graphics/FontEngine.cpp", "panelkit/graphics/FontMatchCache.cpp", "panelkit/graphics/Utf8.cpp"]),
     (("png.h", "zlib.h"), ["panelkit/graphics/Png.cpp"]),
+    (("unicode/",), ["panelkit/graphics/TextBoundaries.cpp"]),
 ]
 
 

@@ -11,6 +11,7 @@ set -euo pipefail
 PANEL_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libdbus-1-dev libfreetype-dev libfontconfig-dev libpng-dev libharfbuzz-dev libfribidi-dev
+  libicu-dev
   fonts-liberation2
   # Fallback faces: Arabic, Hebrew, Greek, Cyrillic and symbols; CJK (a compact one).
   fonts-dejavu-core fonts-droid-fallback

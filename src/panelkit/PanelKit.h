@@ -7,6 +7,7 @@
 #include <panelkit/components/Components.h>
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/CheckBox.h>
+#include <panelkit/controls/Edit.h>
 #include <panelkit/controls/RadioButton.h>
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Form.h>

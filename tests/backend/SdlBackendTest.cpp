@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <panelkit/backend/internal/SdlBackend.h>
 #include <panelkit/controls/Form.h>
@@ -310,12 +314,13 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         e.button.y = y;
         return e;
     };
-    auto key = [&](Uint32 type, SDL_Keycode k, Uint16 mod) {
+    auto key = [&](Uint32 type, SDL_Keycode k, Uint16 mod, SDL_Scancode where = SDL_SCANCODE_UNKNOWN) {
         SDL_Event e{};
         e.type = type;
         e.key.windowID = id;
         e.key.keysym.sym = k;
         e.key.keysym.mod = mod;
+        e.key.keysym.scancode = where;
         return e;
     };
     auto window = [&](Uint8 what, WindowId target) {
@@ -380,6 +385,27 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         {"end", key(SDL_KEYDOWN, SDLK_END, 0), withKey(ev(BackendEvent::KeyDown), VK_END, 0)},
         {"page up", key(SDL_KEYDOWN, SDLK_PAGEUP, 0), withKey(ev(BackendEvent::KeyDown), VK_PRIOR, 0)},
         {"page down", key(SDL_KEYDOWN, SDLK_PAGEDOWN, 0), withKey(ev(BackendEvent::KeyDown), VK_NEXT, 0)},
+        {"delete", key(SDL_KEYDOWN, SDLK_DELETE, 0), withKey(ev(BackendEvent::KeyDown), VK_DELETE, 0)},
+        {"insert", key(SDL_KEYDOWN, SDLK_INSERT, 0), withKey(ev(BackendEvent::KeyDown), VK_INSERT, 0)},
+        {"alt down", key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT), withKey(ev(BackendEvent::KeyDown), VK_MENU, ssAlt)},
+        {"right alt up", key(SDL_KEYUP, SDLK_RALT, 0), withKey(ev(BackendEvent::KeyUp), VK_MENU, 0)},
+        {"backspace", key(SDL_KEYDOWN, SDLK_BACKSPACE, 0), withKey(ev(BackendEvent::KeyDown), VK_BACK, 0)},
+        {"shift+end", key(SDL_KEYDOWN, SDLK_END, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyDown), VK_END, ssShift)},
+        {"ctrl+a", key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL), withKey(ev(BackendEvent::KeyDown), 'A', ssCtrl)},
+        {"ctrl+shift+z", key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT),
+         withKey(ev(BackendEvent::KeyDown), 'Z', ssCtrl | ssShift)},
+        {"alt+g", key(SDL_KEYDOWN, SDLK_g, KMOD_LALT), withKey(ev(BackendEvent::KeyDown), 'G', ssAlt)},
+        {"ctrl+c on a Cyrillic layout", key(SDL_KEYDOWN, 0x441, KMOD_LCTRL, SDL_SCANCODE_C),
+         withKey(ev(BackendEvent::KeyDown), 'C', ssCtrl)},
+        {"keypad home", key(SDL_KEYDOWN, SDLK_KP_7, 0), withKey(ev(BackendEvent::KeyDown), VK_HOME, 0)},
+        {"keypad end", key(SDL_KEYDOWN, SDLK_KP_1, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyDown), VK_END, ssShift)},
+        {"keypad left", key(SDL_KEYDOWN, SDLK_KP_4, 0), withKey(ev(BackendEvent::KeyDown), VK_LEFT, 0)},
+        {"keypad right", key(SDL_KEYDOWN, SDLK_KP_6, 0), withKey(ev(BackendEvent::KeyDown), VK_RIGHT, 0)},
+        {"keypad up", key(SDL_KEYDOWN, SDLK_KP_8, 0), withKey(ev(BackendEvent::KeyDown), VK_UP, 0)},
+        {"keypad down", key(SDL_KEYDOWN, SDLK_KP_2, 0), withKey(ev(BackendEvent::KeyDown), VK_DOWN, 0)},
+        {"keypad delete", key(SDL_KEYDOWN, SDLK_KP_PERIOD, 0), withKey(ev(BackendEvent::KeyDown), VK_DELETE, 0)},
+        {"keypad insert", key(SDL_KEYDOWN, SDLK_KP_0, 0), withKey(ev(BackendEvent::KeyDown), VK_INSERT, 0)},
+        {"keypad 7 with NumLock on types text", key(SDL_KEYDOWN, SDLK_KP_7, KMOD_NUM), std::nullopt},
         {"a key no control wants", key(SDL_KEYDOWN, SDLK_CAPSLOCK, 0), std::nullopt},
         {"pointer left the window", window(SDL_WINDOWEVENT_LEAVE, id), ev(BackendEvent::MouseLeaveWindow)},
         {"close box", window(SDL_WINDOWEVENT_CLOSE, id), ev(BackendEvent::CloseRequest)},
@@ -549,4 +575,274 @@ TEST_F(SdlBackendTest, NoUsableDriverRaisesENoDisplayAndLeavesSdlDown) {
     // Nothing was left half-open: the next start works.
     Driver.Set("offscreen,dummy");
     EXPECT_NO_THROW(SdlBackend{});
+}
+
+TEST_F(SdlBackendTest, MouseDownCarriesTheClickCount) {
+    const WindowId id = NewWindow();
+    const struct {
+        Uint8 Sdl;
+        uint8_t Ours;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {255, 255}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Sdl));
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = c.Sdl;
+        Push(e);
+        BackendEvent ev;
+        ASSERT_TRUE(Next(ev));
+        EXPECT_EQ(ev.Type, BackendEvent::MouseDown);
+        EXPECT_EQ(ev.Clicks, c.Ours);
+    }
+}
+
+// SDL turns text input on by itself; the backend keeps it off until an edit
+// asks, and for that edit's window only.
+TEST_F(SdlBackendTest, TextInputIsOffUntilStartedAndFollowsStartAndStop) {
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_FALSE(Backend->TextInputActive());
+    const WindowId id = NewWindow();
+    Backend->StartTextInput(id + 1000, Rect(1, 2, 3, 4));  // not ours
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    Backend->StartTextInput(id, Rect(10, 20, 11, 36));
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EXPECT_TRUE(Backend->TextInputActive());
+    Backend->SetTextInputRect(id, Rect(30, 20, 31, 36));
+    Backend->CancelComposition();
+    EXPECT_TRUE(Backend->TextInputActive()) << "cancelling a composition leaves text input on";
+    Backend->StopTextInput();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_FALSE(Backend->TextInputActive());
+    // A window that goes takes its text input with it.
+    Backend->StartTextInput(id, Rect(0, 0, 1, 16));
+    Backend->DestroyWindow(id);
+    EXPECT_FALSE(Backend->TextInputActive());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+namespace {
+
+SDL_Event TextInputEvent(WindowId w, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = w;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    return e;
+}
+
+SDL_Event TextEditingEvent(WindowId w, const char* text, int start, int length) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = w;
+    std::strncpy(e.edit.text, text, sizeof e.edit.text - 1);
+    e.edit.start = start;
+    e.edit.length = length;
+    return e;
+}
+
+// The long form, whose text the receiver frees.
+SDL_Event TextEditingExtEvent(WindowId w, const char* text, int start, int length) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.windowID = w;
+    e.editExt.text = SDL_strdup(text);
+    e.editExt.start = start;
+    e.editExt.length = length;
+    return e;
+}
+
+}  // namespace
+
+TEST_F(SdlBackendTest, TextEventsReachTheTextInputWindowWithByteOffsets) {
+    const WindowId id = NewWindow();
+    const WindowId other = NewWindow();
+    const std::string longPreedit = "これは三十二バイトより長い変換中の文字列です";
+    struct Case {
+        const char* Name;
+        SDL_Event In;
+        std::optional<BackendEvent::Kind> Type;  // nullopt: dropped
+        std::string Text;
+        int Cursor;
+        int Length;
+    };
+    const std::vector<Case> cases = {
+        {"typed text", TextInputEvent(id, "é"), BackendEvent::TextInput, "é", 0, 0},
+        {"text for another window", TextInputEvent(other, "x"), std::nullopt, "", 0, 0},
+        {"text for no window", TextInputEvent(0, "x"), std::nullopt, "", 0, 0},
+        {"pre-edit, one character selected", TextEditingEvent(id, "日本語", 1, 1), BackendEvent::TextEditing, "日本語", 3,
+         3},
+        {"pre-edit, caret at the end", TextEditingEvent(id, "日本語", 3, 0), BackendEvent::TextEditing, "日本語", 9, 0},
+        {"pre-edit, mixed widths", TextEditingEvent(id, "aé日", 1, 2), BackendEvent::TextEditing, "aé日", 1, 5},
+        {"pre-edit past its end", TextEditingEvent(id, "日本", 5, 4), BackendEvent::TextEditing, "日本", 6, 0},
+        {"pre-edit without a caret", TextEditingEvent(id, "日本", -1, -1), BackendEvent::TextEditing, "日本", 6, 0},
+        {"pre-edit without a selection", TextEditingEvent(id, "日本", 1, -1), BackendEvent::TextEditing, "日本", 3, 0},
+        {"composition ended", TextEditingEvent(id, "", 0, 0), BackendEvent::TextEditing, "", 0, 0},
+        {"pre-edit for another window", TextEditingEvent(other, "日本", 0, 0), std::nullopt, "", 0, 0},
+        {"long pre-edit", TextEditingExtEvent(id, longPreedit.c_str(), 2, 3), BackendEvent::TextEditing, longPreedit, 6,
+         9},
+        {"long pre-edit for another window", TextEditingExtEvent(other, longPreedit.c_str(), 0, 0), std::nullopt, "", 0,
+         0},
+    };
+    BackendEvent ev;
+    // Before text input is on, nothing comes through.
+    Push(TextInputEvent(id, "a"));
+    Push(TextEditingEvent(id, "日本語", 1, 1));
+    Push(TextEditingExtEvent(id, longPreedit.c_str(), 0, 0));
+    EXPECT_FALSE(Next(ev));
+    Backend->StartTextInput(id, Rect(5, 5, 6, 21));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Push(c.In);
+        const bool any = Next(ev);
+        ASSERT_EQ(any, c.Type.has_value());
+        if (!any) continue;
+        EXPECT_EQ(ev.Type, *c.Type);
+        EXPECT_EQ(ev.Window, id);
+        EXPECT_EQ(ev.Text, c.Text);
+        EXPECT_EQ(ev.EditCursor, c.Cursor);
+        EXPECT_EQ(ev.EditLength, c.Length);
+    }
+    Backend->StopTextInput();
+    Push(TextInputEvent(id, "a"));
+    EXPECT_FALSE(Next(ev));
+}
+
+// X11 types the key's character for Alt+G and for Ctrl with a digit: such
+// text is a shortcut's and must not reach the edit as well. AltGr's
+// characters, which SDL reports with Right Alt, still do, and their key is
+// no Alt shortcut.
+TEST_F(SdlBackendTest, TextForShortcutKeysIsDropped) {
+    const WindowId id = NewWindow();
+    Backend->StartTextInput(id, Rect(0, 0, 1, 16));
+    struct Case {
+        const char* Name;
+        SDL_Keycode Sym;
+        Uint16 Mods;
+        const char* Text;
+        bool Typed;
+        TShiftState KeyShift;  // AltGr's characters are no Alt shortcut
+    };
+    const Case cases[] = {
+        {"plain letter", SDLK_x, KMOD_NONE, "x", true, 0},
+        {"shifted letter", SDLK_a, KMOD_LSHIFT, "A", true, ssShift},
+        {"Ctrl+C", SDLK_c, KMOD_LCTRL, "c", false, ssCtrl},
+        {"Ctrl+V", SDLK_v, KMOD_RCTRL, "v", false, ssCtrl},
+        {"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", false, ssCtrl},
+        {"Alt+G", SDLK_g, KMOD_LALT, "g", false, ssAlt},
+        {"Alt+Shift+G", SDLK_g, KMOD_LALT | KMOD_LSHIFT, "G", false, ssAlt | ssShift},
+        {"Right Alt+G where it is plain Alt", SDLK_g, KMOD_RALT, "g", false, ssAlt},
+        {"Right Alt+Shift+G where it is plain Alt", SDLK_g, KMOD_RALT | KMOD_LSHIFT, "G", false, ssAlt | ssShift},
+        {"AltGr+Q typing @", SDLK_q, KMOD_RALT, "@", true, 0},
+        {"AltGr+A typing a with ogonek", SDLK_a, KMOD_RALT, "ą", true, 0},
+        {"AltGr+Shift+E typing the euro sign", SDLK_e, KMOD_RALT | KMOD_LSHIFT, "€", true, ssShift},
+        {"Ctrl+AltGr+Q", SDLK_q, KMOD_RALT | KMOD_LCTRL, "@", false, ssCtrl | ssAlt},
+        {"Mode_switch+Q", SDLK_q, KMOD_MODE, "@", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.windowID = id;
+        down.key.keysym.sym = c.Sym;
+        down.key.keysym.mod = c.Mods;
+        Push(down);
+        Push(TextInputEvent(id, c.Text));
+        BackendEvent ev;
+        ASSERT_TRUE(Next(ev));
+        EXPECT_EQ(ev.Type, BackendEvent::KeyDown);
+        EXPECT_EQ(ev.Shift, c.KeyShift);
+        const bool typed = Next(ev);
+        EXPECT_EQ(typed, c.Typed);
+        if (typed) {
+            EXPECT_EQ(ev.Type, BackendEvent::TextInput);
+            EXPECT_EQ(ev.Text, c.Text);
+        }
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        Push(up);
+        ASSERT_TRUE(Next(ev));
+        EXPECT_EQ(ev.Type, BackendEvent::KeyUp);
+    }
+    // Once the shortcut's key is up, an input method's commit is typing,
+    // whatever the last key was.
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.windowID = id;
+    down.key.keysym.sym = SDLK_c;
+    down.key.keysym.mod = KMOD_LCTRL;
+    Push(down);
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    Push(up);
+    Push(TextInputEvent(id, "漢"));
+    BackendEvent ev;
+    ASSERT_TRUE(Next(ev));
+    ASSERT_TRUE(Next(ev));
+    ASSERT_TRUE(Next(ev));
+    EXPECT_EQ(ev.Type, BackendEvent::TextInput);
+    EXPECT_EQ(ev.Text, "漢");
+}
+
+TEST_F(SdlBackendTest, ClipboardAndPrimarySelectionRoundTrip) {
+    struct Case {
+        const char* Name;
+        void (IBackend::*Set)(const std::string&);
+        std::string (IBackend::*Get)();
+    };
+    const Case cases[] = {
+        {"clipboard", &IBackend::SetClipboardText, &IBackend::ClipboardText},
+        {"primary selection", &IBackend::SetPrimarySelectionText, &IBackend::PrimarySelectionText},
+    };
+    IBackend& b = *Backend;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        (b.*c.Set)("Grüße, 日本語\nzwei Zeilen");
+        const std::string back = (b.*c.Get)();
+        if (back.empty()) GTEST_SKIP() << "the " << Backend->DriverName() << " driver keeps no " << c.Name;
+        EXPECT_EQ(back, "Grüße, 日本語\nzwei Zeilen");
+        // Other programs get valid UTF-8 only.
+        (b.*c.Set)("a\xFF" "b");
+        EXPECT_EQ((b.*c.Get)(), "a\xEF\xBF\xBD" "b");
+    }
+    // The two are apart.
+    b.SetClipboardText("copied");
+    b.SetPrimarySelectionText("selected");
+    EXPECT_EQ(b.ClipboardText(), "copied");
+    EXPECT_EQ(b.PrimarySelectionText(), "selected");
+}
+
+// The timing comes from GTK's settings file where no settings daemon speaks
+// (the virtual drivers have none); DesktopSettingsTest covers the parsing.
+TEST_F(SdlBackendTest, DesktopTimingComesFromTheGtkSettingsFile) {
+    Owned.reset();
+    Backend = nullptr;
+    char dir[] = "/tmp/panelkit-gtk-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string gtkDir = std::string(dir) + "/gtk-3.0";
+    const std::string file = gtkDir + "/settings.ini";
+    ASSERT_EQ(mkdir(gtkDir.c_str(), 0700), 0);
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[Settings]\ngtk-cursor-blink=true\ngtk-cursor-blink-time=800\ngtk-cursor-blink-timeout=4\n"
+                   "gtk-double-click-time=250\ngtk-auto-mnemonics=true\ngtk-enable-mnemonics=true\n",
+                   f);
+        std::fclose(f);
+    }
+    EnvOverride config("XDG_CONFIG_HOME");
+    config.Set(dir);
+    Owned = std::make_unique<SdlBackend>();
+    Backend = Owned.get();
+    // SDL counts the clicks by the desktop's time from the first window on.
+    NewWindow();
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME), "250");
+    EXPECT_EQ(Backend->CaretBlinkTime(), 400);
+    EXPECT_EQ(Backend->CaretBlinkTimeout(), 4000);
+    EXPECT_EQ(Backend->DoubleClickTime(), 250);
+    EXPECT_FALSE(Backend->AlwaysShowMnemonics());
+    std::remove(file.c_str());
+    rmdir(gtkDir.c_str());
+    rmdir(dir);
 }

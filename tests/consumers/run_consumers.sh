@@ -25,7 +25,7 @@ expect_pixel() {
   [ "$got" = "$4" ] || fail "$1 at ($2, $3): $got, expected $4 ($5)"
 }
 
-# Runs the three examples found in $1 and checks their pictures.
+# Runs the examples found in $1 and checks their pictures.
 check_examples() {
   local bin=$1 how=$2 out="$work/out-$2"
   mkdir -p "$out"
@@ -48,6 +48,15 @@ check_examples() {
   expect_pixel "$out/images.png" 46 34 00A000 "$how: the first PNG's opaque middle"
   expect_pixel "$out/images.png" 126 34 FF8C00 "$how: the second PNG's opaque middle"
   expect_pixel "$out/images.png" 31 13 "$(pixel "$out/images.png" 12 12)" "$how: the first PNG's transparent corner"
+  # The tool window: an empty white name field, then typing, Alt+K into the
+  # editable kind box and Alt+B ticking Bold.
+  "$bin/tool_window" --snapshot "$out" >/dev/null
+  expect_pixel "$out/start.png" 300 22 FFFFFF "$how: the name edit's empty field"
+  expect_pixel "$out/start.png" 83 118 FFFFFF "$how: Bold unticked at the start"
+  expect_pixel "$out/typed.png" 83 118 000000 "$how: Bold ticked by Alt+B"
+  "$bin/load_form" --snapshot "$out" "$src/examples/load_form/tool_window.form" >/dev/null
+  expect_pixel "$out/form.png" 300 22 FFFFFF "$how: the name edit read from the description"
+  expect_pixel "$out/form.png" 83 144 000000 "$how: Wrap lines ticked in the description"
   echo "$how: the examples build and draw as expected"
 }
 
@@ -68,7 +77,7 @@ check_examples "$work/subproject/examples" add_subdirectory
 # 3. pkg-config, with nothing of CMake.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 mkdir -p "$work/pc"
-for example in toolpanel load_form png_images; do
+for example in toolpanel load_form png_images tool_window; do
   extra=""
   [ "$example" = toolpanel ] && extra=$(pkg-config --cflags sdl2)
   # shellcheck disable=SC2046

@@ -1,11 +1,13 @@
 // A form in a real window for the end-to-end test: two coloured panels and a
-// recorder panel that prints every press, move and release it receives, one
-// line each, so the driver can follow real X input through the backend.
+// recorder panel that prints every press, move and release it receives, and
+// from its first press on every character typed, one line each, so the
+// driver can follow real X input through the backend.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include <panelkit/backend/internal/SdlBackend.h>
+#include <panelkit/controls/Caret.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/graphics/Color.h>
@@ -25,8 +27,19 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
         TPanel::MouseDown(button, shift, x, y);
         std::printf("down %d %d %d\n", static_cast<int>(button), x, y);
+        if (shift & ssDouble) std::printf("double\n");
         std::fflush(stdout);
+        if (TextInputOwner() != this) StartTextInput(this);
     }
+    void WndProc(TMessage& msg) override {
+        if (msg.Msg == WM_CHAR) {
+            std::printf("char %x\n", static_cast<unsigned>(msg.WParam));
+            std::fflush(stdout);
+            return;
+        }
+        TPanel::WndProc(msg);
+    }
+
     void MouseMove(TShiftState shift, int x, int y) override {
         TPanel::MouseMove(shift, x, y);
         std::printf("move %d %d\n", x, y);

@@ -6,7 +6,8 @@
 Under Xvfb, with a private D-Bus session and the AT-SPI bus launcher, and
 with assistive technology switched on the way a desktop does it
 (org.a11y.Status IsEnabled), it checks through the AT-SPI client library:
-the roles and names of the demo's tree; that Tab moves the focused state
+the roles and names of the demo's tree, a label's text through the text
+interface; that Tab moves the focused state
 (and its events) through Hide, Show and the three combo boxes; that the
 "Hide" button's action rolls the tool panel up (collapsed) and its caption
 bar's action rolls it down (expanded); and that choosing a combo item
@@ -15,6 +16,7 @@ through the selection interface changes the tool panel's setting. With
 Exits 77 (skip) when Xvfb, xdotool, dbus-daemon, the bus launcher or the
 client library is missing.
 """
+import contextlib
 import os
 import shutil
 import subprocess
@@ -148,7 +150,11 @@ def set_desktop_accessibility(on):
                   None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
-def run(exe, dump_path=None):
+@contextlib.contextmanager
+def a11y_session(command):
+    """Xvfb, a private session bus, the AT-SPI bus launcher with assistive
+    technology switched on, a client, and the program started on them;
+    yields (env, client, proc). Everything is stopped on the way out."""
     xvfb, display = start_xvfb()
     bus = launcher = proc = None
     try:
@@ -163,8 +169,26 @@ def run(exe, dump_path=None):
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         set_desktop_accessibility(True)
         client = Client()
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        yield env, client, proc
+    finally:
+        stop(proc, xvfb)
+        for p in (launcher, bus):
+            if p and p.poll() is None:
+                p.terminate()
+                p.wait(timeout=10)
 
-        proc = subprocess.Popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+def close_and_expect_success(env, proc):
+    """Alt+F4, as a user closes the window; the program must exit cleanly."""
+    xdotool(env, 'key', 'alt+F4')
+    rc = proc.wait(timeout=30)
+    errors = proc.stderr.read().strip()
+    check(rc == 0, f'exit code {rc}: {errors}')
+
+
+def run(exe, dump_path=None):
+    with a11y_session([exe]) as (env, client, proc):
         app, frame = client.wait(lambda: client.app_frame('Panel Test Form'),
                                  'the demo never showed up on the accessibility bus')
 
@@ -188,6 +212,8 @@ def run(exe, dump_path=None):
         rel = [r for r in slide_to.get_relation_set()
                if r.get_relation_type() == client.Atspi.RelationType.LABELLED_BY]
         check(rel and rel[0].get_target(0).get_name() == label.get_name(), 'the SlideTo box is not labelled by its label')
+        label_text = client.Atspi.Text.get_text(label, 0, -1) if 'Text' in label.get_interfaces() else None
+        check(label_text == 'SlideTo', f'the SlideTo label reads {label_text!r} through the text interface')
         if dump_path:
             with open(dump_path, 'w') as f:
                 f.write(client.dump(app))
@@ -230,17 +256,8 @@ def run(exe, dump_path=None):
         check(hide.do_action(0), 'the Hide action was refused')
         client.wait(lambda: 'visible' not in client.states(panel), 'with SlideTo NONE, Hide did not hide the panel')
 
-        xdotool(env, 'key', 'alt+F4')
-        rc = proc.wait(timeout=30)
-        errors = proc.stderr.read().strip()
-        check(rc == 0, f'exit code {rc}: {errors}')
+        close_and_expect_success(env, proc)
         return 0
-    finally:
-        stop(proc, xvfb)
-        for p in (launcher, bus):
-            if p and p.poll() is None:
-                p.terminate()
-                p.wait(timeout=10)
 
 
 def main():

@@ -4,9 +4,10 @@
     run_window_e2e.py PATH/TO/e2e_window
 
 Starts Xvfb on a free display, runs the probe, checks the painted colours in
-a screenshot, clicks the recorder panel, drags from it to far outside the
-window (the panel must keep getting moves: mouse capture), checks the window
-icon, closes the window with Alt+F4 and expects exit code 0. Exits 77 (skip)
+a screenshot, clicks and double-clicks the recorder panel, types into it
+(plain keys type text, Ctrl+C, Alt+G and Ctrl+1 do not), drags from it to
+far outside the window (the panel must keep getting moves: mouse capture),
+checks the window icon, closes the window with Alt+F4 and expects exit code 0. Exits 77 (skip)
 when Xvfb or xdotool is not installed; Xvfb is stopped on every path.
 """
 import os
@@ -183,6 +184,22 @@ def run(exe):
         local = (cx - RECORDER[0], cy - RECORDER[1])
         probe.expect(rf'down 0 {local[0]} {local[1]}')
         probe.expect(rf'up 0 {local[0]} {local[1]}')
+
+        # Two clicks in quick succession make a double click.
+        xdotool(env, 'click', '--repeat', '2', '--delay', '60', '1')
+        probe.expect(r'double')
+
+        # The press gave the recorder text input: typed characters arrive as
+        # text, once each, while a shortcut's key (Ctrl+C, Alt+G) types
+        # nothing.
+        probe.drain()
+        xdotool(env, 'type', '--delay', '30', 'ab')
+        probe.expect(r'char 61')
+        probe.expect(r'char 62')
+        xdotool(env, 'key', '--delay', '30', 'ctrl+c', 'alt+g', 'ctrl+1', 'z')
+        probe.expect(r'char 7a')
+        chars = [l for l in probe.seen if l.startswith('char')]
+        check(chars == ['char 61', 'char 62', 'char 7a'], f'typed characters: {chars}')
 
         # A drag from the recorder to far outside the window: the moves keep
         # coming (in the recorder's coordinates), and so does the release.

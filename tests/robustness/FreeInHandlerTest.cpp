@@ -15,6 +15,7 @@
 #include <panelkit/controls/CheckBox.h>
 #include <panelkit/controls/RadioButton.h>
 #include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Edit.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/Panel.h>
@@ -110,6 +111,12 @@ const std::vector<Subject>& Subjects() {
              c->Items()->Add("Three");
              c->SetItemIndex(0);
              s.Subject = s.Target = Place(c, s.Holder, 20, 20, 120, 21);
+         }},
+        {"TEdit", &TEdit::StaticClassInfo,
+         [](Scene& s) {
+             auto* e = new TEdit(s.Form);
+             e->SetText("Some text");
+             s.Subject = s.Target = Place(e, s.Holder, 20, 20, 120, 21);
          }},
         {"TSPanel", &TSPanel::StaticClassInfo,
          [](Scene& s) {
@@ -246,6 +253,9 @@ protected:
         Pump();
         ClickAt(c.x + 4, c.y + 2);  // a click, and a list dropped down by the first one closes
         for (uint16_t k : {uint16_t(VK_DOWN), uint16_t(VK_SPACE), uint16_t(VK_RETURN)}) Key(k);
+        // Text, for whatever has text input on.
+        Backend->TypeText("ab");
+        Pump();
         // The mnemonic of a subject whose caption has one.
         Backend->PressKey('M', ssAlt);
         Pump();

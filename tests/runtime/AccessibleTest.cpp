@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <panelkit/controls/Button.h>
@@ -28,6 +29,11 @@ public:
         Log.push_back("remove " + parent->Name() + "[" + std::to_string(index) + "]");
     }
     void NodeGone(TAccessible* n) override { Gone.push_back(n); }
+    void TextChanged(TAccessible* n, TAccTextChange what, int offset, std::string_view text) override {
+        static const char* const kinds[] = {"inserted", "deleted", "caret", "selection"};
+        Log.push_back("text " + n->Name() + " " + kinds[static_cast<int>(what)] + " " + std::to_string(offset) +
+                      " " + std::string(text));
+    }
 
     bool Heard(const std::string& line) const {
         for (const std::string& l : Log)
@@ -36,6 +42,50 @@ public:
     }
     std::vector<std::string> Log;
     std::vector<TAccessible*> Gone;
+};
+
+// An edit as the accessibility layer meets one: its text, caret and
+// selection through TControl's accessible members, telling its changes.
+class TTextProbe : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    TAccRole AccessibleRole() const override { return TAccRole::Text; }
+    std::string AccessibleDefaultName() const override { return "Probe"; }
+    bool AccessibleHasText() const override { return true; }
+    std::string AccessibleText() const override { return Value; }
+    int AccessibleCaretOffset() const override { return Caret; }
+    bool SetAccessibleCaretOffset(int offset) override {
+        Caret = offset;
+        AccessibleTextNotify(this, TAccTextChange::CaretMoved, offset);
+        return true;
+    }
+    bool AccessibleTextSelection(int& start, int& end) const override {
+        start = SelStart, end = SelEnd;
+        return SelStart != SelEnd;
+    }
+    bool SetAccessibleTextSelection(int start, int end) override {
+        SelStart = start, SelEnd = end;
+        return true;
+    }
+    bool AccessibleTextEditable() const override { return !ReadOnly; }
+    bool ReplaceAccessibleText(int start, int end, std::string_view text) override {
+        const std::string gone = Value.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        Value.replace(static_cast<size_t>(start), gone.size(), text);
+        if (!gone.empty()) AccessibleTextNotify(this, TAccTextChange::Deleted, start, gone);
+        if (!text.empty()) AccessibleTextNotify(this, TAccTextChange::Inserted, start, text);
+        return true;
+    }
+    bool AccessibleTextCommand(TAccTextCommand cmd, int start, int end) override {
+        Commands.push_back(std::to_string(static_cast<int>(cmd)) + " " + std::to_string(start) + "-" +
+                           std::to_string(end));
+        return true;
+    }
+
+    std::string Value = "a\xC3\xB1" "b";  // "añb": the ñ is bytes 1 and 2
+    int Caret = 0;
+    int SelStart = 0, SelEnd = 0;
+    bool ReadOnly = false;
+    std::vector<std::string> Commands;
 };
 
 class AccessibleTest : public HeadlessTest {
@@ -321,6 +371,109 @@ TEST_F(AccessibleTest, UnbuiltNodesCostNothingAndTellNothing) {
     Ok = nullptr;
     EXPECT_TRUE(Events.Log.empty());
     EXPECT_TRUE(Events.Gone.empty());
+}
+
+TEST_F(AccessibleTest, ALabelOffersItsCaptionAsTextToRead) {
+    Caption->SetCaption("Sp&eed && more&");
+    TAccessible* label = Node(Caption);
+    EXPECT_TRUE(label->HasText());
+    EXPECT_EQ(label->Text(), "Speed & more") << "the mnemonic markers are not read";
+    EXPECT_FALSE(label->TextEditable());
+    EXPECT_EQ(label->CaretOffset(), -1);
+    EXPECT_FALSE(label->ReplaceText(0, 1, "x"));
+    EXPECT_FALSE(label->TextCommand(TAccTextCommand::Cut, 0, 1));
+    App->ProcessMessages();
+    EXPECT_EQ(Caption->Caption(), "Sp&eed && more&");
+    // Controls that show no text offer none.
+    EXPECT_FALSE(Node(Ok)->HasText());
+    EXPECT_EQ(Node(Ok)->Text(), "");
+    EXPECT_FALSE(Node(Ok)->SetCaretOffset(0));
+}
+
+TEST_F(AccessibleTest, TextChangesRunFromTheLoopAndOnlyForSpansInTheText) {
+    ShowForm();
+    auto* edit = Make<TTextProbe>(Form, 10, 240, 100, 21);
+    TAccessible* n = Node(edit);
+    struct Row {
+        const char* What;
+        int Start, End;
+        const char* With;
+        bool ReadOnly;
+        bool Accepted;
+        const char* After;
+    };
+    const Row rows[] = {
+        {"insert after the first character", 1, 1, "x", false, true, "ax\xC3\xB1" "b"},
+        {"replace the two-byte character", 1, 3, "n", false, true, "anb"},
+        {"delete everything", 0, 4, "", false, true, ""},
+        {"an offset inside a character", 2, 2, "x", false, false, nullptr},
+        {"past the end", 0, 5, "", false, false, nullptr},
+        {"a span backwards", 3, 1, "", false, false, nullptr},
+        {"a negative offset", -1, 1, "", false, false, nullptr},
+        {"a read-only text", 0, 0, "x", true, false, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.What);
+        edit->Value = "a\xC3\xB1" "b";
+        edit->ReadOnly = r.ReadOnly;
+        EXPECT_EQ(n->ReplaceText(r.Start, r.End, r.With), r.Accepted);
+        EXPECT_EQ(edit->Value, "a\xC3\xB1" "b") << "nothing changes inside the bus call";
+        App->ProcessMessages();
+        EXPECT_EQ(edit->Value, r.After ? r.After : "a\xC3\xB1" "b");
+    }
+
+    // The clipboard commands likewise; a copy needs something to copy and
+    // the others a text that can change.
+    edit->ReadOnly = false;
+    EXPECT_TRUE(n->TextCommand(TAccTextCommand::Copy, 0, 3));
+    EXPECT_FALSE(n->TextCommand(TAccTextCommand::Copy, 1, 1));
+    EXPECT_TRUE(n->TextCommand(TAccTextCommand::Paste, 4, 4));
+    EXPECT_FALSE(n->TextCommand(TAccTextCommand::Cut, 0, 2)) << "splits the ñ";
+    EXPECT_TRUE(edit->Commands.empty());
+    App->ProcessMessages();
+    EXPECT_EQ(edit->Commands, (std::vector<std::string>{"0 0-3", "2 4-4"}));
+    edit->ReadOnly = true;
+    EXPECT_FALSE(n->TextCommand(TAccTextCommand::Paste, 0, 0));
+    EXPECT_TRUE(n->TextCommand(TAccTextCommand::Copy, 0, 1)) << "a read-only text can still be copied";
+
+    // A change the loop runs for a control freed before it is dropped.
+    edit->ReadOnly = false;
+    ASSERT_TRUE(n->ReplaceText(0, 0, "x"));
+    delete edit;
+    App->ProcessMessages();
+}
+
+TEST_F(AccessibleTest, CaretAndSelectionMoveAtOnceWithinTheText) {
+    auto* edit = Make<TTextProbe>(Form, 10, 240, 100, 21);
+    TAccessible* n = Node(edit);
+    EXPECT_TRUE(n->SetCaretOffset(3));
+    EXPECT_EQ(n->CaretOffset(), 3) << "no handler runs, so nothing waits for the loop";
+    EXPECT_FALSE(n->SetCaretOffset(2)) << "inside the ñ";
+    EXPECT_FALSE(n->SetCaretOffset(5));
+    EXPECT_EQ(edit->Caret, 3);
+
+    int start = -1, end = -1;
+    EXPECT_FALSE(n->TextSelection(start, end));
+    EXPECT_TRUE(n->SetTextSelection(1, 4));
+    ASSERT_TRUE(n->TextSelection(start, end));
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 4);
+    EXPECT_FALSE(n->SetTextSelection(0, 2));
+    EXPECT_FALSE(n->SetTextSelection(0, 9));
+    EXPECT_EQ(edit->SelEnd, 4);
+}
+
+TEST_F(AccessibleTest, ListenerHearsTextChangesOfNodesItKnows) {
+    auto* edit = Make<TTextProbe>(Form, 10, 240, 100, 21);
+    edit->ReplaceAccessibleText(0, 1, "z");
+    edit->SetAccessibleCaretOffset(1);
+    EXPECT_TRUE(Events.Log.empty()) << "no node was built for the edit yet";
+
+    Node(edit);
+    edit->ReplaceAccessibleText(1, 3, "N");
+    edit->SetAccessibleCaretOffset(2);
+    EXPECT_EQ(Events.Log, (std::vector<std::string>{"text Probe deleted 1 \xC3\xB1", "text Probe inserted 1 N",
+                                                     "text Probe caret 2 "}));
 }
 
 TEST(AccessibilityWish, FollowsTheEnvironment) {

@@ -6,6 +6,7 @@
 #include <panelkit/controls/Button.h>
 #include <panelkit/controls/CheckBox.h>
 #include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Edit.h>
 #include <panelkit/controls/GraphicControl.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/RadioButton.h>
@@ -64,7 +65,7 @@ TEST_F(ClassNameTest, EveryLibraryClassADescriptionMayNameIsRegisteredUnderItsOw
     const LibraryClass classes[] = {
         Of<TPanel>(),    Of<TForm>(),   Of<TImageList>(), Of<TTimer>(),     Of<TButton>(),    Of<TLabel>(),
         Of<TComboBox>(), Of<TSPanel>(), Of<TImages>(),    Of<TImButton>(), Of<TToolPanel>(),
-        Of<TCheckBox>(), Of<TRadioButton>(),
+        Of<TCheckBox>(), Of<TRadioButton>(), Of<TEdit>(),
     };
     for (const LibraryClass& c : classes) {
         SCOPED_TRACE(c.Name);

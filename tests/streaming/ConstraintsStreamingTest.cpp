@@ -46,6 +46,7 @@ TEST_F(ConstraintsStreamingTest, RoundTripOnEveryControlThatPublishesThem) {
          "Constraints {\n      MaxHeight = 13\n      MaxWidth = 12\n      MinHeight = 11\n      MinWidth = 10\n    }"},
         {"TCheckBox", {0, 0, 200, 0}, "Constraints {\n      MaxWidth = 200\n    }"},
         {"TRadioButton", {20, 0, 0, 0}, "Constraints {\n      MinWidth = 20\n    }"},
+        {"TEdit", {0, 21, 0, 0}, "Constraints {\n      MinHeight = 21\n    }"},
         {"TPanel", {0, 0, 0, 0}, ""},
     };
     for (const Case& c : cases) {

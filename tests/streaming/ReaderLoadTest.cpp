@@ -96,6 +96,35 @@ TEST_F(StreamingLoad, ParentIsSetBeforeTheStoredValues) {
     EXPECT_FALSE(root->Inner->ParentFont());
 }
 
+// Size is in points at 96 pixels per inch and is read, never written: the
+// text written back carries the Height it became. The last of the two
+// given wins, as for any property given twice.
+TEST_F(StreamingLoad, FontSizeIsReadAsTheHeightItMeans) {
+    struct Case {
+        const char* Font;
+        int Height;
+    };
+    const Case cases[] = {
+        {"Size = 12", -16}, {"Size = 8", -11}, {"Size = 9", -12}, {"Size = -20", 27},
+        {"Height = -30\n      Size = 10", -13}, {"Size = 10\n      Height = -30", -30},
+    };
+    for (const Case& c : cases) {
+        auto* root = new TForm(App.get());
+        ReadComponent(std::string("object F : TForm {\n  object P : TPanel {\n    ParentFont = False\n    Font {\n      ") +
+                          c.Font + "\n    }\n  }\n}",
+                      root);
+        auto* p = static_cast<TPanel*>(root->FindComponent("P"));
+        ASSERT_NE(p, nullptr) << c.Font;
+        EXPECT_EQ(p->Font()->Height(), c.Height) << c.Font;
+        const std::string written = WriteComponent(root);
+        EXPECT_EQ(written.find("Size"), std::string::npos) << written;
+        EXPECT_NE(written.find("Height = " + std::to_string(c.Height)), std::string::npos) << written;
+        delete root;
+    }
+    EXPECT_THROW(ReadComponent("object F : TForm {\n  Font {\n    Size = 40000\n  }\n}", new TForm(App.get())),
+                 EReadError);
+}
+
 // A control read into a form whose window exists gets its window at once.
 TEST_F(StreamingLoad, ControlsReadIntoAShownFormGetTheirWindows) {
     ShowForm();

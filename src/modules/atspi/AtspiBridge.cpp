@@ -19,6 +19,8 @@
 #include <panelkit/Version.h>
 #include <panelkit/runtime/Accessible.h>
 
+#include "TextUnits.h"
+
 namespace panelkit {
 namespace {
 
@@ -30,6 +32,7 @@ struct PkObject {
     std::string* Name;   // the strings ATK hands out stay valid until the next change
     std::string* Description;
     std::string* KeyBinding;
+    std::string* Text;   // a label's text as last told; null for an edit, which tells its own changes
     TAccStates States;   // as last told
     gboolean StatesKnown;
 };
@@ -77,6 +80,8 @@ constexpr TStateMap kStates[] = {
     {asSelectable, ATK_STATE_SELECTABLE}, {asSelected, ATK_STATE_SELECTED},   {asExpandable, ATK_STATE_EXPANDABLE},
     {asExpanded, ATK_STATE_EXPANDED},     {asCollapsed, ATK_STATE_COLLAPSED}, {asActive, ATK_STATE_ACTIVE},
     {asResizable, ATK_STATE_RESIZABLE},   {asCheckable, ATK_STATE_CHECKABLE}, {asChecked, ATK_STATE_CHECKED},
+    {asEditable, ATK_STATE_EDITABLE},     {asSingleLine, ATK_STATE_SINGLE_LINE}, {asReadOnly, ATK_STATE_READ_ONLY},
+    {asSelectableText, ATK_STATE_SELECTABLE_TEXT},
 };
 
 gpointer ObjectParentClass = nullptr;
@@ -85,6 +90,7 @@ void ObjectFinalize(GObject* o) {
     delete Pk(o)->Name;
     delete Pk(o)->Description;
     delete Pk(o)->KeyBinding;
+    delete Pk(o)->Text;
     G_OBJECT_CLASS(ObjectParentClass)->finalize(o);
 }
 
@@ -181,13 +187,20 @@ TRect Origin(TAccessible* n, AtkCoordType type) {
     return w ? w->Extents() : TRect{};
 }
 
-void ComponentExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordType type) {
-    TAccessible* n = NodeOf(c);
-    const TRect r = n ? n->Extents() : TRect{};
+// The node's extents measured from where the client asks.
+TRect ExtentsIn(TAccessible* n, AtkCoordType type) {
+    TRect r = n ? n->Extents() : TRect{};
     // Nowhere stays nowhere, whatever it is measured from.
-    const TRect o = r.IsEmpty() ? TRect{} : Origin(n, type);
-    if (x) *x = r.Left - o.Left;
-    if (y) *y = r.Top - o.Top;
+    if (r.IsEmpty()) return r;
+    const TRect o = Origin(n, type);
+    OffsetRect(r, -o.Left, -o.Top);
+    return r;
+}
+
+void ComponentExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordType type) {
+    const TRect r = ExtentsIn(NodeOf(c), type);
+    if (x) *x = r.Left;
+    if (y) *y = r.Top;
     if (w) *w = r.Width();
     if (h) *h = r.Height();
 }
@@ -279,54 +292,296 @@ void SelectionInit(gpointer iface, gpointer) {
     i->is_child_selected = SelectionIsSelected;
 }
 
-// One type per set of interfaces, so that a label does not claim actions.
-enum TKind { kPlain, kAction, kSelection, kWindow, kKinds };
+// Text: an edit's or a label's. The controls count bytes of UTF-8, the bus
+// counts characters; every offset is turned at this border.
+using atspi::ByteOfChar;
+using atspi::CharCount;
+using atspi::CharOfByte;
+using atspi::TTextEdge;
+using atspi::TTextSpan;
+using atspi::TTextUnit;
+
+std::string TextOf(gpointer p) {
+    TAccessible* n = NodeOf(p);
+    return n ? n->Text() : std::string();
+}
+
+// Characters [start, end) of the text as a new string; an end of -1 (or
+// past the text) is the end.
+gchar* Substring(const std::string& text, int start, int end) {
+    const int b = ByteOfChar(text, std::max(start, 0));
+    const int e = end < 0 ? static_cast<int>(text.size()) : std::max(ByteOfChar(text, end), b);
+    return g_strndup(text.data() + b, static_cast<gsize>(e - b));
+}
+
+gchar* TextGet(AtkText* t, gint start, gint end) { return Substring(TextOf(t), start, end); }
+
+gint TextCharacterCount(AtkText* t) { return CharCount(TextOf(t)); }
+
+gunichar TextCharacterAt(AtkText* t, gint offset) {
+    const std::vector<char32_t> chars = atspi::Decode(TextOf(t));
+    return offset >= 0 && static_cast<size_t>(offset) < chars.size() ? chars[static_cast<size_t>(offset)] : 0;
+}
+
+gchar* SpanText(const std::string& text, TTextSpan span, gint* start, gint* end) {
+    if (start) *start = span.Start;
+    if (end) *end = span.End;
+    return Substring(text, span.Start, span.End);
+}
+
+using TSpanFinder = TTextSpan (*)(const std::vector<char32_t>&, int, TTextUnit, TTextEdge);
+
+gchar* TextByBoundary(AtkText* t, gint offset, AtkTextBoundary boundary, gint* start, gint* end, TSpanFinder find) {
+    TTextUnit unit = TTextUnit::Char;
+    TTextEdge edge = TTextEdge::Start;
+    switch (boundary) {
+        case ATK_TEXT_BOUNDARY_CHAR: break;
+        case ATK_TEXT_BOUNDARY_WORD_START: unit = TTextUnit::Word; break;
+        case ATK_TEXT_BOUNDARY_WORD_END: unit = TTextUnit::Word, edge = TTextEdge::End; break;
+        case ATK_TEXT_BOUNDARY_SENTENCE_START: unit = TTextUnit::Sentence; break;
+        case ATK_TEXT_BOUNDARY_SENTENCE_END: unit = TTextUnit::Sentence, edge = TTextEdge::End; break;
+        case ATK_TEXT_BOUNDARY_LINE_START: unit = TTextUnit::Line; break;
+        case ATK_TEXT_BOUNDARY_LINE_END: unit = TTextUnit::Line, edge = TTextEdge::End; break;
+    }
+    const std::string text = TextOf(t);
+    return SpanText(text, find(atspi::Decode(text), offset, unit, edge), start, end);
+}
+
+gchar* TextAt(AtkText* t, gint offset, AtkTextBoundary b, gint* start, gint* end) {
+    return TextByBoundary(t, offset, b, start, end, atspi::SpanAt);
+}
+gchar* TextBefore(AtkText* t, gint offset, AtkTextBoundary b, gint* start, gint* end) {
+    return TextByBoundary(t, offset, b, start, end, atspi::SpanBefore);
+}
+gchar* TextAfter(AtkText* t, gint offset, AtkTextBoundary b, gint* start, gint* end) {
+    return TextByBoundary(t, offset, b, start, end, atspi::SpanAfter);
+}
+
+gchar* TextStringAt(AtkText* t, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+    TTextUnit unit = TTextUnit::Char;
+    switch (granularity) {
+        case ATK_TEXT_GRANULARITY_CHAR: break;
+        case ATK_TEXT_GRANULARITY_WORD: unit = TTextUnit::Word; break;
+        case ATK_TEXT_GRANULARITY_SENTENCE: unit = TTextUnit::Sentence; break;
+        // A paragraph is a line: the controls hold no wrapped text.
+        case ATK_TEXT_GRANULARITY_LINE:
+        case ATK_TEXT_GRANULARITY_PARAGRAPH: unit = TTextUnit::Line; break;
+    }
+    const std::string text = TextOf(t);
+    return SpanText(text, atspi::SpanAt(atspi::Decode(text), offset, unit, TTextEdge::Start), start, end);
+}
+
+gint TextCaret(AtkText* t) {
+    TAccessible* n = NodeOf(t);
+    const int caret = n ? n->CaretOffset() : -1;
+    return caret < 0 ? -1 : CharOfByte(n->Text(), caret);
+}
+
+gboolean TextSetCaret(AtkText* t, gint offset) {
+    TAccessible* n = NodeOf(t);
+    return n && offset >= 0 && n->SetCaretOffset(ByteOfChar(n->Text(), offset));
+}
+
+// One span at most: the controls' selection is one.
+gint TextSelectionCount(AtkText* t) {
+    TAccessible* n = NodeOf(t);
+    int start = 0, end = 0;
+    return n && n->TextSelection(start, end) && start != end ? 1 : 0;
+}
+
+gchar* TextSelection(AtkText* t, gint i, gint* start, gint* end) {
+    TAccessible* n = NodeOf(t);
+    int s = 0, e = 0;
+    if (!n || i != 0 || !n->TextSelection(s, e) || s == e) {
+        if (start) *start = 0;
+        if (end) *end = 0;
+        return nullptr;
+    }
+    const std::string text = n->Text();
+    const TTextSpan span{CharOfByte(text, std::min(s, e)), CharOfByte(text, std::max(s, e))};
+    return SpanText(text, span, start, end);
+}
+
+gboolean TextSetSelection(AtkText* t, gint i, gint start, gint end) {
+    TAccessible* n = NodeOf(t);
+    if (!n || i != 0) return FALSE;
+    const std::string text = n->Text();
+    return n->SetTextSelection(ByteOfChar(text, std::min(start, end)), ByteOfChar(text, std::max(start, end)));
+}
+
+gboolean TextAddSelection(AtkText* t, gint start, gint end) {
+    return TextSelectionCount(t) == 0 && TextSetSelection(t, 0, start, end);
+}
+
+// Removing the selection leaves the caret where it was.
+gboolean TextRemoveSelection(AtkText* t, gint i) {
+    TAccessible* n = NodeOf(t);
+    if (!n || i != 0 || TextSelectionCount(t) == 0) return FALSE;
+    int s = 0, e = 0;
+    n->TextSelection(s, e);
+    const int caret = n->CaretOffset();
+    const int at = caret >= 0 ? caret : e;
+    return n->SetTextSelection(at, at);
+}
+
+// Every character is given the whole control's box: the module knows no
+// font, and the box is where the text is.
+void TextCharacterExtents(AtkText* t, gint, gint* x, gint* y, gint* w, gint* h, AtkCoordType type) {
+    const TRect r = ExtentsIn(NodeOf(t), type);
+    if (x) *x = r.Left;
+    if (y) *y = r.Top;
+    if (w) *w = r.Width();
+    if (h) *h = r.Height();
+}
+
+void TextRangeExtents(AtkText* t, gint, gint, AtkCoordType type, AtkTextRectangle* rect) {
+    if (!rect) return;
+    TextCharacterExtents(t, 0, &rect->x, &rect->y, &rect->width, &rect->height, type);
+}
+
+// A point in the box is taken as the character at its share of the width,
+// which is right for evenly wide characters and near for the rest.
+gint TextOffsetAtPoint(AtkText* t, gint x, gint y, AtkCoordType type) {
+    const TRect r = ExtentsIn(NodeOf(t), type);
+    if (r.IsEmpty() || x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) return -1;
+    const int count = TextCharacterCount(t);
+    if (count == 0) return 0;
+    return std::min(count - 1, static_cast<int>(static_cast<int64_t>(x - r.Left) * count / r.Width()));
+}
+
+void TextInit(gpointer iface, gpointer) {
+    auto* i = static_cast<AtkTextIface*>(iface);
+    i->get_text = TextGet;
+    i->get_text_after_offset = TextAfter;
+    i->get_text_at_offset = TextAt;
+    i->get_text_before_offset = TextBefore;
+    i->get_string_at_offset = TextStringAt;
+    i->get_character_at_offset = TextCharacterAt;
+    i->get_character_count = TextCharacterCount;
+    i->get_caret_offset = TextCaret;
+    i->set_caret_offset = TextSetCaret;
+    i->get_n_selections = TextSelectionCount;
+    i->get_selection = TextSelection;
+    i->add_selection = TextAddSelection;
+    i->remove_selection = TextRemoveSelection;
+    i->set_selection = TextSetSelection;
+    i->get_character_extents = TextCharacterExtents;
+    i->get_range_extents = TextRangeExtents;
+    i->get_offset_at_point = TextOffsetAtPoint;
+}
+
+// Editable text: an edit's. The changes run from the loop (TAccessible), so
+// a client reads them back after its next turn of the bus.
+void EditReplace(AtkEditableText* t, gint start, gint end, std::string_view with) {
+    TAccessible* n = NodeOf(t);
+    if (!n) return;
+    const std::string text = n->Text();
+    const int b = ByteOfChar(text, std::max(start, 0));
+    n->ReplaceText(b, std::max(b, ByteOfChar(text, end)), with);
+}
+
+void EditSetContents(AtkEditableText* t, const gchar* s) { EditReplace(t, 0, -1, s ? s : ""); }
+
+// The length is in bytes; -1 takes all of the string.
+void EditInsert(AtkEditableText* t, const gchar* s, gint length, gint* position) {
+    if (!s || !position) return;
+    std::string_view with(s);
+    if (length >= 0 && static_cast<size_t>(length) < with.size()) {
+        size_t cut = static_cast<size_t>(length);
+        while (cut > 0 && atspi::IsContinuation(static_cast<unsigned char>(with[cut]))) --cut;
+        with = with.substr(0, cut);
+    }
+    const int at = std::max(*position, 0);
+    EditReplace(t, at, at, with);
+    *position = at + CharCount(with);
+}
+
+void EditDelete(AtkEditableText* t, gint start, gint end) { EditReplace(t, start, end, {}); }
+
+void EditCommand(AtkEditableText* t, TAccTextCommand cmd, gint start, gint end) {
+    TAccessible* n = NodeOf(t);
+    if (!n) return;
+    const std::string text = n->Text();
+    const int b = ByteOfChar(text, std::max(start, 0));
+    n->TextCommand(cmd, b, std::max(b, ByteOfChar(text, end)));
+}
+void EditCopy(AtkEditableText* t, gint start, gint end) { EditCommand(t, TAccTextCommand::Copy, start, end); }
+void EditCut(AtkEditableText* t, gint start, gint end) { EditCommand(t, TAccTextCommand::Cut, start, end); }
+void EditPaste(AtkEditableText* t, gint at) { EditCommand(t, TAccTextCommand::Paste, at, at); }
+
+void EditableTextInit(gpointer iface, gpointer) {
+    auto* i = static_cast<AtkEditableTextIface*>(iface);
+    i->set_text_contents = EditSetContents;
+    i->insert_text = EditInsert;
+    i->delete_text = EditDelete;
+    i->copy_text = EditCopy;
+    i->cut_text = EditCut;
+    i->paste_text = EditPaste;
+}
+
+// One type per set of interfaces, so that a label does not claim actions nor
+// an edit a selection of items; each set is registered when first needed.
+using TKind = unsigned;
+enum : TKind { kAction = 1, kSelection = 2, kText = 4, kEditableText = 8, kWindow = 16, kKinds = 32 };
 
 GType ObjectType(TKind kind) {
     static GType types[kKinds] = {};
     if (types[kind]) return types[kind];
-    if (kind == kPlain) {
+    if (kind == 0) {
         const GTypeInfo info = {sizeof(PkObjectClass), nullptr, nullptr, ObjectClassInit, nullptr, nullptr,
                                 sizeof(PkObject),      0,       nullptr, nullptr};
         const GInterfaceInfo component = {ComponentInit, nullptr, nullptr};
-        types[kPlain] = g_type_register_static(ATK_TYPE_OBJECT, "PanelKitAccessible", &info, GTypeFlags(0));
-        g_type_add_interface_static(types[kPlain], ATK_TYPE_COMPONENT, &component);
-        return types[kPlain];
+        types[0] = g_type_register_static(ATK_TYPE_OBJECT, "PanelKitAccessible", &info, GTypeFlags(0));
+        g_type_add_interface_static(types[0], ATK_TYPE_COMPONENT, &component);
+        return types[0];
     }
+    struct TInterface {
+        TKind Kind;
+        const char* Name;
+        GType (*Type)();
+        GInterfaceInitFunc Init;
+    };
+    static const TInterface kInterfaces[] = {
+        {kAction, "Action", atk_action_get_type, ActionInit},
+        {kSelection, "Selection", atk_selection_get_type, SelectionInit},
+        {kText, "Text", atk_text_get_type, TextInit},
+        {kEditableText, "EditableText", atk_editable_text_get_type, EditableTextInit},
+        {kWindow, "Window", atk_window_get_type, nullptr},
+    };
+    std::string name = "PanelKitAccessible";
+    for (const TInterface& i : kInterfaces)
+        if (kind & i.Kind) name += i.Name;
     const GTypeInfo info = {sizeof(PkObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr,
                             sizeof(PkObject),      0,       nullptr, nullptr};
-    const GInterfaceInfo action = {ActionInit, nullptr, nullptr};
-    const GInterfaceInfo selection = {SelectionInit, nullptr, nullptr};
-    const GInterfaceInfo window = {nullptr, nullptr, nullptr};
-    switch (kind) {
-        case kAction:
-            types[kind] = g_type_register_static(ObjectType(kPlain), "PanelKitAccessibleAction", &info, GTypeFlags(0));
-            g_type_add_interface_static(types[kind], ATK_TYPE_ACTION, &action);
-            break;
-        case kSelection:
-            types[kind] = g_type_register_static(ObjectType(kAction), "PanelKitAccessibleSelection", &info, GTypeFlags(0));
-            g_type_add_interface_static(types[kind], ATK_TYPE_SELECTION, &selection);
-            break;
-        case kWindow:
-            types[kind] = g_type_register_static(ObjectType(kPlain), "PanelKitAccessibleWindow", &info, GTypeFlags(0));
-            g_type_add_interface_static(types[kind], ATK_TYPE_WINDOW, &window);
-            break;
-        default: break;
+    const GType type = g_type_register_static(ObjectType(0), name.c_str(), &info, GTypeFlags(0));
+    for (const TInterface& i : kInterfaces) {
+        if (!(kind & i.Kind)) continue;
+        const GInterfaceInfo iface = {i.Init, nullptr, nullptr};
+        g_type_add_interface_static(type, i.Type(), &iface);
     }
-    return types[kind];
+    types[kind] = type;
+    return type;
 }
+
+bool IsEditRole(TAccRole r) { return r == TAccRole::Text || r == TAccRole::PasswordText; }
 
 TKind KindOf(TAccessible* n) {
     if (n->Role() == TAccRole::Frame) return kWindow;
-    if (n->HasSelection()) return kSelection;
+    TKind kind = 0;
+    if (n->HasSelection()) kind |= kAction | kSelection;
     switch (n->Role()) {
         case TAccRole::PushButton:
         case TAccRole::ToggleButton:
         case TAccRole::CheckBox:
         case TAccRole::RadioButton:
-        case TAccRole::ListItem: return kAction;
-        default: return n->ActionCount() > 0 ? kAction : kPlain;
+        case TAccRole::ListItem: kind |= kAction; break;
+        default:
+            if (n->ActionCount() > 0) kind |= kAction;
+            break;
     }
+    // Only an edit offers to change its text; a label's is there to read.
+    if (n->HasText()) kind |= IsEditRole(n->Role()) ? kText | kEditableText : kText;
+    return kind;
 }
 
 // --- The utility class: the root, and global event listeners ----------------
@@ -441,6 +696,9 @@ public:
             // Signals must name what they come from; the ATK default is
             // "invalid" until the first ask.
             slot->role = MapRole(node->Role());
+            // A label tells no text change of its own: its text is compared
+            // whenever its name changes.
+            if (node->HasText() && !IsEditRole(node->Role())) Pk(slot)->Text = new std::string(node->Text());
         }
         return slot;
     }
@@ -453,7 +711,10 @@ public:
         AtkObject* o = Existing(node);
         if (!o) return;  // nobody has seen it yet
         switch (what) {
-            case TAccChange::Name: Notify(o, Pk(o)->Name, node->Name(), "accessible-name"); break;
+            case TAccChange::Name:
+                Notify(o, Pk(o)->Name, node->Name(), "accessible-name");
+                if (Pk(o)->Text) TextReplaced(o, *Pk(o)->Text, node->Text());
+                break;
             case TAccChange::Description:
                 Notify(o, Pk(o)->Description, node->Description(), "accessible-description");
                 break;
@@ -475,6 +736,26 @@ public:
         AtkObject* p = Existing(parent);
         AtkObject* c = Existing(child);
         if (p && c) g_signal_emit_by_name(p, "children-changed::remove", index, c);
+    }
+
+    // Offsets into the text as it is now: what lies before a change is the
+    // same before and after it.
+    void TextChanged(TAccessible* node, TAccTextChange what, int offset, std::string_view text) override {
+        AtkObject* o = Existing(node);
+        if (!o || !ATK_IS_TEXT(o)) return;
+        const int at = CharOfByte(node->Text(), offset);
+        switch (what) {
+            case TAccTextChange::Inserted:
+            case TAccTextChange::Deleted: {
+                if (text.empty()) return;
+                const std::string s(text);
+                g_signal_emit_by_name(o, what == TAccTextChange::Inserted ? "text-insert" : "text-remove", at,
+                                      CharCount(s), s.c_str());
+                break;
+            }
+            case TAccTextChange::CaretMoved: g_signal_emit_by_name(o, "text-caret-moved", at); break;
+            case TAccTextChange::SelectionChanged: g_signal_emit_by_name(o, "text-selection-changed"); break;
+        }
     }
 
     void NodeGone(TAccessible* node) override {
@@ -532,6 +813,16 @@ private:
         if (!cache) cache = new std::string;
         *cache = now;
         g_object_notify(G_OBJECT(o), property);
+    }
+
+    // The whole text went and the new one came, as the desktop toolkits
+    // tell a label's change.
+    static void TextReplaced(AtkObject* o, std::string& told, const std::string& now) {
+        if (told == now) return;
+        const std::string before = std::move(told);
+        told = now;
+        if (!before.empty()) g_signal_emit_by_name(o, "text-remove", 0, CharCount(before), before.c_str());
+        if (!now.empty()) g_signal_emit_by_name(o, "text-insert", 0, CharCount(now), now.c_str());
     }
 
     void EmitStates(AtkObject* o) {

@@ -134,8 +134,6 @@ public:
     virtual TRect WorkArea() = 0;
     // Whether the desktop asks for light or dark colours.
     virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
-    // Whether mnemonic underlines show at all times, or only while Alt is held.
-    virtual bool AlwaysShowMnemonics() { return true; }
 
     // Text input. While on, typed characters come as TextInput events and an
     // input method's composition as TextEditing; `caret` (client coordinates
@@ -164,6 +162,9 @@ public:
     virtual int CaretBlinkTime() { return 530; }
     virtual int CaretBlinkTimeout() { return 10000; }
     virtual int DoubleClickTime() { return 500; }
+    // Whether the keyboard's mnemonics are underlined in captions at all
+    // times (true) or only while Alt is held (false), as the desktop asks.
+    virtual bool AlwaysShowMnemonics() { return true; }
 
     // Sleeps on `source` too while waiting (null: no more). A backend that
     // never sleeps may ignore it.

@@ -50,7 +50,6 @@ public:
     TPoint MaxClientSize() override { return FMaxClient; }
     TRect WorkArea() override { return FWorkArea; }
     TColorScheme DesktopColorScheme() override { return FScheme; }
-    bool AlwaysShowMnemonics() override { return FAlwaysMnemonics; }
     void StartTextInput(WindowId w, const TRect& caret) override;
     void StopTextInput() override;
     bool TextInputActive() override { return FTextInputWindow != kNoWindow; }
@@ -59,6 +58,7 @@ public:
     int CaretBlinkTime() override { return FCaretBlinkMs; }
     int CaretBlinkTimeout() override { return FCaretBlinkTimeoutMs; }
     int DoubleClickTime() override { return FDoubleClickMs; }
+    bool AlwaysShowMnemonics() override { return FAlwaysShowMnemonics; }
 
     // Scripted input, in screen coordinates. Each queues the events; the
     // application handles them at its next ProcessMessages.
@@ -93,13 +93,14 @@ public:
     // The desktop's limit on a window's client area (8192 x 8192 unless set).
     void SetMaxClientSize(TPoint size) { FMaxClient = size; }
     void SetColorScheme(TColorScheme s) { FScheme = s; }
-    // Whether mnemonic underlines always show (they do unless turned off).
-    void SetAlwaysShowMnemonics(bool v) { FAlwaysMnemonics = v; }
     // The screen's work area ((0, 0) to (1920, 1080) unless set).
     void SetWorkArea(const TRect& r) { FWorkArea = r; }
     void SetCaretBlinkTime(int ms) { FCaretBlinkMs = ms; }
     void SetCaretBlinkTimeout(int ms) { FCaretBlinkTimeoutMs = ms; }
     void SetDoubleClickTime(int ms) { FDoubleClickMs = ms; }
+    // Whether mnemonics are underlined always (the default) or only while
+    // Alt is held.
+    void SetAlwaysShowMnemonics(bool v) { FAlwaysShowMnemonics = v; }
     // Whether popups are offered (they are unless turned off).
     void SetSupportsPopups(bool v) { FPopups = v; }
 
@@ -147,7 +148,6 @@ private:
     int FDpi = 96;
     TPoint FMaxClient{8192, 8192};
     TColorScheme FScheme = TColorScheme::Light;
-    bool FAlwaysMnemonics = true;
     TRect FWorkArea{0, 0, 1920, 1080};
     bool FPopups = true;
     WindowId FTextInputWindow = kNoWindow;
@@ -156,6 +156,7 @@ private:
     int FCaretBlinkMs = 530;
     int FCaretBlinkTimeoutMs = 10000;
     int FDoubleClickMs = 500;
+    bool FAlwaysShowMnemonics = true;
     int FClicks = 0;
     TMouseButton FLastClickButton = mbLeft;
     WindowId FLastClickWindow = kNoWindow;

@@ -41,6 +41,18 @@ void TLabel::SetFocusControl(TWinControl* c) {
     if (c) AccessibleNotify(c, TAccChange::Name);
 }
 
+std::string TLabel::AccessibleText() const {
+    // "&&" stands for one ampersand; a lone '&' at the end shows nothing.
+    const std::string& caption = Caption();
+    std::string out;
+    out.reserve(caption.size());
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && ++i == caption.size()) break;
+        out += caption[i];
+    }
+    return out;
+}
+
 void TLabel::MnemonicAction() {
     if (FFocusControl && FFocusControl->CanFocus()) FFocusControl->SetFocus();
 }

@@ -28,6 +28,10 @@ public:
     void MnemonicAction() override;
 
     TAccRole AccessibleRole() const override { return TAccRole::Label; }
+    // Its caption to read, without the '&' that marks the mnemonic; never
+    // editable.
+    bool AccessibleHasText() const override { return true; }
+    std::string AccessibleText() const override;
 
     void Loaded() override;
 

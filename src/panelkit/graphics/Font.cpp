@@ -121,6 +121,10 @@ const TClassInfo& TFont::StaticClassInfo() {
                                      .Color("Color", &TFont::Color, &TFont::SetColor)
                                      .Int("Height", &TFont::Height, &TFont::SetHeight)
                                      .Str("Name", &TFont::Name, &TFont::SetName)
+                                     // Read, never written: Height says the same.
+                                     .Int("Size", &TFont::Size, &TFont::SetSize)
+                                     .Range(-32768, 32767)
+                                     .StoredIf([](const TFont&) { return false; })
                                      .SetOf("Style", &TFont::Style, &TFont::SetStyle, kFontStylesType));
     return info;
 }

@@ -61,7 +61,8 @@ public:
     const FontFace& Face() const;
 
     // Stored as a nested object of its control: Charset, Color, Height,
-    // Name, Style.
+    // Name, Style. A description may give Size instead of Height, in points
+    // at 96 pixels per inch (the form is scaled as a whole afterwards).
     static const TClassInfo& StaticClassInfo();
 
     TNotifyEvent OnChange;

@@ -61,6 +61,15 @@ TRect ScreenRect(const TControl* c) {
     return Bounds(o.x, o.y, c->Width(), c->Height());
 }
 
+// Whether [start, end) lies in the text and splits no character.
+bool InText(const std::string& text, int start, int end) {
+    const auto onBoundary = [&text](int at) {
+        return at >= 0 && static_cast<size_t>(at) <= text.size() &&
+               (static_cast<size_t>(at) == text.size() || (static_cast<unsigned char>(text[static_cast<size_t>(at)]) & 0xC0) != 0x80);
+    };
+    return start <= end && onBoundary(start) && onBoundary(end);
+}
+
 const TLabel* LabelOf(const TControl* c, const TWinControl* within) {
     for (int i = 0; i < within->ControlCount(); ++i) {
         const TControl* child = within->Controls(i);
@@ -108,6 +117,15 @@ public:
     TAccessible* LabelledBy() override { return nullptr; }
     TAccessible* LabelFor() override { return nullptr; }
     std::string Description() const override { return std::string(); }
+    bool HasText() const override { return false; }
+    std::string Text() const override { return std::string(); }
+    int CaretOffset() const override { return -1; }
+    bool SetCaretOffset(int) override { return false; }
+    bool TextSelection(int&, int&) const override { return false; }
+    bool SetTextSelection(int, int) override { return false; }
+    bool TextEditable() const override { return false; }
+    bool ReplaceText(int, int, std::string_view) override { return false; }
+    bool TextCommand(TAccTextCommand, int, int) override { return false; }
 
     // The children as they are now.
     virtual void CurrentChildren(std::vector<TNode*>& out) = 0;
@@ -199,6 +217,32 @@ public:
     TAccessible* LabelFor() override {
         const auto* label = dynamic_cast<const TLabel*>(FControl);
         return label && label->FocusControl() ? FTree.Find(label->FocusControl()) : nullptr;
+    }
+
+    bool HasText() const override { return FControl->AccessibleHasText(); }
+    std::string Text() const override { return HasText() ? FControl->AccessibleText() : std::string(); }
+    int CaretOffset() const override { return HasText() ? FControl->AccessibleCaretOffset() : -1; }
+    bool SetCaretOffset(int offset) override {
+        return HasText() && InText(Text(), offset, offset) && FControl->SetAccessibleCaretOffset(offset);
+    }
+    bool TextSelection(int& start, int& end) const override {
+        return HasText() && FControl->AccessibleTextSelection(start, end);
+    }
+    bool SetTextSelection(int start, int end) override {
+        return HasText() && InText(Text(), start, end) && FControl->SetAccessibleTextSelection(start, end);
+    }
+    bool TextEditable() const override { return HasText() && FControl->AccessibleTextEditable(); }
+    bool ReplaceText(int start, int end, std::string_view text) override {
+        if (!TextEditable() || !InText(Text(), start, end)) return false;
+        Later([start, end, with = std::string(text)](TControl* c) { c->ReplaceAccessibleText(start, end, with); });
+        return true;
+    }
+    bool TextCommand(TAccTextCommand cmd, int start, int end) override {
+        if (!HasText() || !InText(Text(), start, end)) return false;
+        // Copying reads the text; the others change it.
+        if (cmd == TAccTextCommand::Copy ? start == end : !TextEditable()) return false;
+        Later([cmd, start, end](TControl* c) { c->AccessibleTextCommand(cmd, start, end); });
+        return true;
     }
 
     const TLabel* Label() const {
@@ -436,6 +480,11 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
             if (FListener) FListener->NodeChanged(node, what);
             return;
     }
+}
+
+void TAccessibleTree::AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) {
+    TControlNode* node = Existing(c);
+    if (node && FListener) FListener->TextChanged(node, what, offset, text);
 }
 
 TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, const char* sessionBus) {

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <panelkit/backend/Backend.h>
@@ -50,6 +51,23 @@ public:
     virtual TAccessible* LabelledBy() = 0;
     virtual TAccessible* LabelFor() = 0;
 
+    // The text to read, and to edit where the control allows it (an edit's,
+    // a label's), as TControl's AccessibleText members give it: offsets are
+    // bytes of the UTF-8 text, -1 for none. The caret and the selection move
+    // at once, since they run none of the program's handlers; a change to
+    // the text or a clipboard command runs from the loop, as actions do,
+    // and returns false at once for a span that is not in the text or a
+    // text that cannot be edited now.
+    virtual bool HasText() const = 0;
+    virtual std::string Text() const = 0;
+    virtual int CaretOffset() const = 0;
+    virtual bool SetCaretOffset(int offset) = 0;
+    virtual bool TextSelection(int& start, int& end) const = 0;
+    virtual bool SetTextSelection(int start, int end) = 0;
+    virtual bool TextEditable() const = 0;
+    virtual bool ReplaceText(int start, int end, std::string_view text) = 0;
+    virtual bool TextCommand(TAccTextCommand cmd, int start, int end) = 0;
+
 protected:
     ~TAccessible() = default;  // the tree owns every node
 };
@@ -62,6 +80,10 @@ public:
     virtual void ChildRemoved(TAccessible* parent, int index, TAccessible* child) = 0;
     // The node is freed right after this returns.
     virtual void NodeGone(TAccessible* node) = 0;
+    // What the control told of its text, in its bytes (TAccTextChange).
+    virtual void TextChanged(TAccessible* node, TAccTextChange what, int offset, std::string_view text) {
+        (void)node, (void)what, (void)offset, (void)text;
+    }
 
 protected:
     ~IAccessibleListener() = default;
@@ -84,6 +106,7 @@ public:
     void SetListener(IAccessibleListener* l) { FListener = l; }
 
     void AccessibleChanged(TControl* c, TAccChange what) override;
+    void AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) override;
 
     // Node classes (Accessible.cpp).
     class TNode;

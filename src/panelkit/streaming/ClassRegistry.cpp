@@ -6,6 +6,7 @@
 #include <panelkit/controls/CheckBox.h>
 #include <panelkit/controls/RadioButton.h>
 #include <panelkit/controls/ComboBox.h>
+#include <panelkit/controls/Edit.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/Panel.h>
@@ -23,7 +24,7 @@ std::deque<TRegisteredClass>& Classes() {
     static std::deque<TRegisteredClass> classes{ClassEntry<TPanel>(),  ClassEntry<TForm>(),   ClassEntry<TImageList>(),
                                                 ClassEntry<TTimer>(),  ClassEntry<TButton>(), ClassEntry<TLabel>(),
                                                 ClassEntry<TComboBox>(), ClassEntry<TCheckBox>(),
-                                                ClassEntry<TRadioButton>()};
+                                                ClassEntry<TRadioButton>(), ClassEntry<TEdit>()};
     return classes;
 }
 

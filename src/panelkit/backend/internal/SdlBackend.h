@@ -11,6 +11,7 @@
 
 #include <panelkit/backend/Backend.h>
 #include <panelkit/backend/SdlWindow.h>
+#include <panelkit/backend/internal/DesktopSettings.h>
 
 // The backend's own header, for its implementation and tests; programs use
 // SdlWindow.h. Kept opaque here: only SdlBackend.cpp (and the backend's own
@@ -76,6 +77,32 @@ public:
     TColorScheme DesktopColorScheme() override;
     void SetWaitSource(IWaitSource* source) override { FWaitSource = source; }
 
+    // SDL's text input is one for the whole program; its events carry the
+    // window with the keyboard, and those for another window are dropped.
+    // The caret's client coordinates are the window's own: windows are made
+    // without high-resolution scaling, so one pixel of the surface is one
+    // window unit.
+    void StartTextInput(WindowId w, const TRect& caret) override;
+    void StopTextInput() override;
+    bool TextInputActive() override;
+    void SetTextInputRect(WindowId w, const TRect& caret) override;
+    // SDL has no call for it: text input goes off and on again, which
+    // resets the X input method and IBus and flushes queued editing events.
+    void CancelComposition() override;
+    // Through SDL (the display's selections on X11); without SDL's video,
+    // the text the base keeps to itself.
+    void SetClipboardText(const std::string& text) override;
+    std::string ClipboardText() override;
+    void SetPrimarySelectionText(const std::string& text) override;
+    std::string PrimarySelectionText() override;
+    // From the X settings on X11, then GTK's settings.ini files
+    // (DesktopSettings.h), read once: when the first window opens, or at a
+    // question before that.
+    int CaretBlinkTime() override { return DesktopInput().CaretBlinkTime; }
+    int CaretBlinkTimeout() override { return DesktopInput().CaretBlinkTimeout; }
+    int DoubleClickTime() override { return DesktopInput().DoubleClickTime; }
+    bool AlwaysShowMnemonics() override { return DesktopInput().AlwaysShowMnemonics; }
+
     // The SDL window behind one of ours (nullptr if unknown), for tests and
     // diagnostics.
     SDL_Window* NativeWindow(WindowId w) const;
@@ -99,6 +126,8 @@ private:
     // Turns an SDL event into ours; false for events we do not pass on.
     bool Translate(const SDL_Event& e, BackendEvent& ev);
     SDL_Cursor* SystemCursor(int id);
+    bool TranslateEditing(WindowId w, const char* text, int start, int length, BackendEvent& ev);
+    const TDesktopInput& DesktopInput();
     void WatchFirstFrame();
     bool NeedPump() const;
     // From the first window on an X display on, waits sleep on its connection.
@@ -124,6 +153,14 @@ private:
     bool FCursorHidden = false;
     bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
     IWaitSource* FWaitSource = nullptr;
+    WindowId FTextInputWindow = kNoWindow;
+    TRect FTextInputRect;
+    // The last key pressed, until it is released: text that comes for a
+    // key pressed with Ctrl or Alt is a shortcut's, not typing.
+    bool FKeyHeld = false;
+    int32_t FKeySym = 0;
+    uint16_t FKeyMods = 0;
+    std::optional<TDesktopInput> FDesktopInput;
 };
 
 }  // namespace panelkit

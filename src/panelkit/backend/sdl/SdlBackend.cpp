@@ -7,9 +7,10 @@
 //   Window icon and size limits
 //   Cursors and the mouse
 //   The clock; reading and translating events
+//   Text input and the clipboard
 //   Waiting for events, on the X connection or in SDL
 //   Message boxes
-//   The desktop's resolution and colour scheme
+//   The desktop's resolution, colour scheme and timing
 //   Making the backend
 
 #include <panelkit/backend/internal/SdlBackend.h>
@@ -52,7 +53,25 @@ TShiftState ShiftFromMods(unsigned mods) {
 }
 
 // Our virtual key codes for the keys the controls care about; 0 for the rest.
-uint16_t VirtualKey(SDL_Keycode k) {
+uint16_t VirtualKey(const SDL_Keysym& keysym) {
+    const SDL_Keycode k = keysym.sym;
+    // With NumLock off the keypad is the cursor block; with it on, its
+    // digits come as text.
+    if (!(keysym.mod & KMOD_NUM)) {
+        switch (k) {
+            case SDLK_KP_7: return VK_HOME;
+            case SDLK_KP_8: return VK_UP;
+            case SDLK_KP_9: return VK_PRIOR;
+            case SDLK_KP_4: return VK_LEFT;
+            case SDLK_KP_6: return VK_RIGHT;
+            case SDLK_KP_1: return VK_END;
+            case SDLK_KP_2: return VK_DOWN;
+            case SDLK_KP_3: return VK_NEXT;
+            case SDLK_KP_0: return VK_INSERT;
+            case SDLK_KP_PERIOD: return VK_DELETE;
+            default: break;
+        }
+    }
     switch (k) {
         case SDLK_BACKSPACE: return VK_BACK;
         case SDLK_TAB: return VK_TAB;
@@ -68,6 +87,11 @@ uint16_t VirtualKey(SDL_Keycode k) {
         case SDLK_UP: return VK_UP;
         case SDLK_RIGHT: return VK_RIGHT;
         case SDLK_DOWN: return VK_DOWN;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_DELETE: return VK_DELETE;
+        // Alt alone matters where mnemonics show only while it is held.
+        case SDLK_LALT:
+        case SDLK_RALT: return VK_MENU;
         default: break;
     }
     // Function keys follow each other from F1; F4 is the one Alt+F4 needs.
@@ -75,7 +99,44 @@ uint16_t VirtualKey(SDL_Keycode k) {
     // Letters and digits are their upper-case character codes.
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint16_t>('A' + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint16_t>(k);
+    // A layout without Latin letters (Cyrillic, Greek) gives the letter keys
+    // other characters; Ctrl+C must still be Ctrl+C, so they go by position.
+    if (k >= 0x80 && !(k & SDLK_SCANCODE_MASK) && keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z)
+        return static_cast<uint16_t>('A' + (keysym.scancode - SDL_SCANCODE_A));
     return 0;
+}
+
+// Whether text that came for a key pressed with Ctrl or Alt (mods, sym) is
+// that shortcut's echo rather than typing: X11 types the key's own character
+// for Alt+G and for Ctrl with a digit. Right Alt alone is AltGr on many
+// layouts, and SDL cannot tell the two apart: its text counts as typed
+// unless it is the key's own character (which is what plain Alt gives).
+// KMOD_MODE (a Mode_switch key) chooses characters, too.
+bool ShortcutText(int32_t sym, unsigned mods, std::string_view text) {
+    if (!(mods & (KMOD_CTRL | KMOD_ALT))) return false;
+    if (mods & KMOD_CTRL) return true;
+    if (mods & KMOD_MODE) return false;
+    if (mods & KMOD_LALT) return true;
+    size_t pos = 0;
+    char32_t cp = DecodeUtf8(text, pos);
+    if (pos != text.size()) return false;
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    return static_cast<int32_t>(cp) == sym;
+}
+
+// The byte offset of the code point `chars` code points into text (its
+// end at most).
+int Utf8Offset(std::string_view text, int chars) {
+    size_t pos = 0;
+    for (int i = 0; i < chars && pos < text.size(); ++i) DecodeUtf8(text, pos);
+    return static_cast<int>(pos);
+}
+
+// Text SDL handed over, which we must free; empty for none.
+std::string TakeSdlText(char* text) {
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
 }
 
 bool MouseButton(uint8_t sdlButton, TMouseButton& out) {
@@ -117,7 +178,7 @@ void* SdlX11Display(SDL_Window* window);
 int SdlX11ConnectionFd(void* display);
 int SdlX11QueuedEvents(void* display);
 int SdlX11LogicalDpi(void* display);
-std::string SdlX11ThemeName(void* display);
+std::vector<unsigned char> SdlX11Settings(void* display);
 // DesktopSettings.cpp
 int PortalColorScheme();
 
@@ -144,6 +205,9 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     // game would.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // An input method's long compositions would otherwise be cut to SDL's
+    // 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
@@ -157,7 +221,8 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
     }
     FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
     WatchFirstFrame();
-    // Key events are all we read; text input would only bring IME traffic.
+    // SDL starts with text input on: off, keys do not feed the input method
+    // and no text arrives until an edit with the focus asks for it.
     SDL_StopTextInput();
 }
 
@@ -234,6 +299,8 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
                                           std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
     if (!FX11Display) WaitOnX11(SdlX11Display(handle));
+    // Read now that the display is open: SDL counts clicks by it.
+    DesktopInput();
     const WindowId id = SDL_GetWindowID(handle);
     Window& w = FWindows[id];
     w.Handle = handle;
@@ -245,6 +312,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
 void SdlBackend::DestroyWindow(WindowId w) {
     auto it = FWindows.find(w);
     if (it == FWindows.end()) return;
+    if (FTextInputWindow == w) StopTextInput();
     SDL_DestroyWindow(it->second.Handle);
     FWindows.erase(it);
 }
@@ -512,12 +580,15 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            FKeyHeld = false;
             if (!MouseButton(e.button.button, ev.Button)) return false;
             ev.Type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::MouseDown : BackendEvent::MouseUp;
             ev.Window = e.button.windowID;
             ev.X = e.button.x;
             ev.Y = e.button.y;
             ev.Shift = ShiftFromMods(SDL_GetModState());
+            // SDL counts multiple clicks with the desktop's own timing.
+            ev.Clicks = std::max<uint8_t>(1, e.button.clicks);
             return true;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
@@ -537,7 +608,10 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const uint16_t key = VirtualKey(e.key.keysym.sym);
+            FKeyHeld = e.type == SDL_KEYDOWN;
+            FKeySym = e.key.keysym.sym;
+            FKeyMods = e.key.keysym.mod;
+            const uint16_t key = VirtualKey(e.key.keysym);
             if (key == 0) return false;
             ev.Type = e.type == SDL_KEYDOWN ? BackendEvent::KeyDown : BackendEvent::KeyUp;
             ev.Window = e.key.windowID;
@@ -545,10 +619,51 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             // The modifiers as they were when this key went down, not as
             // they are after the rest of the queue was read.
             ev.Shift = ShiftFromMods(e.key.keysym.mod);
+            // AltGr typing a character is no Alt shortcut (a mnemonic): SDL
+            // queues a key's text right behind it, so the text tells.
+            const unsigned mods = e.key.keysym.mod;
+            if (e.type == SDL_KEYDOWN && (mods & KMOD_RALT) && !(mods & (KMOD_CTRL | KMOD_LALT)) &&
+                FTextInputWindow != kNoWindow) {
+                SDL_Event next;
+                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                    next.type == SDL_TEXTINPUT && !ShortcutText(FKeySym, mods, next.text.text))
+                    ev.Shift = static_cast<TShiftState>(ev.Shift & ~ssAlt);
+            }
             return true;
         }
-        default: return false;  // text input, clipboard and the like
+        case SDL_TEXTINPUT: {
+            if (FTextInputWindow == kNoWindow || e.text.windowID != FTextInputWindow) return false;
+            const std::string_view text = e.text.text;
+            if (FKeyHeld && ShortcutText(FKeySym, FKeyMods, text)) return false;
+            ev.Type = BackendEvent::TextInput;
+            ev.Window = FTextInputWindow;
+            ev.Text = text;
+            return true;
+        }
+        case SDL_TEXTEDITING:
+            return TranslateEditing(e.edit.windowID, e.edit.text, e.edit.start, e.edit.length, ev);
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+        case SDL_TEXTEDITING_EXT: {
+            const bool taken = TranslateEditing(e.editExt.windowID, e.editExt.text, e.editExt.start, e.editExt.length, ev);
+            SDL_free(e.editExt.text);
+            return taken;
+        }
+#endif
+        default: return false;  // the clipboard's news and the like
     }
+}
+
+bool SdlBackend::TranslateEditing(WindowId w, const char* text, int start, int length, BackendEvent& ev) {
+    if (FTextInputWindow == kNoWindow || w != FTextInputWindow) return false;
+    ev.Type = BackendEvent::TextEditing;
+    ev.Window = FTextInputWindow;
+    ev.Text = text ? text : "";
+    // SDL counts code points; we count bytes. An input method that does
+    // not say where its caret is (-1) has it at the end.
+    ev.EditCursor = start < 0 ? static_cast<int>(ev.Text.size()) : Utf8Offset(ev.Text, start);
+    const std::string_view rest = std::string_view(ev.Text).substr(static_cast<size_t>(ev.EditCursor));
+    ev.EditLength = Utf8Offset(rest, std::max(0, length));
+    return true;
 }
 
 bool SdlBackend::NeedPump() const {
@@ -578,6 +693,67 @@ bool SdlBackend::PollEvent(BackendEvent& ev) {
         FForcePump = false;
         pumped = true;
     }
+}
+
+// [SECTION] Text input and the clipboard
+
+void SdlBackend::StartTextInput(WindowId w, const TRect& caret) {
+    if (!Find(w)) return;
+    // Again for the same window would reset a composition under way.
+    const bool again = FTextInputWindow == w && SDL_IsTextInputActive();
+    FTextInputWindow = w;
+    if (!again) SDL_StartTextInput();
+    SetTextInputRect(w, caret);
+}
+
+void SdlBackend::StopTextInput() {
+    FTextInputWindow = kNoWindow;
+    SDL_StopTextInput();
+}
+
+bool SdlBackend::TextInputActive() { return FTextInputWindow != kNoWindow && SDL_IsTextInputActive(); }
+
+void SdlBackend::SetTextInputRect(WindowId w, const TRect& caret) {
+    if (w != FTextInputWindow || w == kNoWindow) return;
+    FTextInputRect = caret;
+    SDL_Rect r{caret.Left, caret.Top, std::max(1, caret.Width()), std::max(1, caret.Height())};
+    SDL_SetTextInputRect(&r);
+}
+
+void SdlBackend::CancelComposition() {
+    if (FTextInputWindow == kNoWindow) return;
+    SDL_StopTextInput();
+    SDL_StartTextInput();
+    SDL_Rect r{FTextInputRect.Left, FTextInputRect.Top, std::max(1, FTextInputRect.Width()),
+               std::max(1, FTextInputRect.Height())};
+    SDL_SetTextInputRect(&r);
+}
+
+void SdlBackend::SetClipboardText(const std::string& text) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return IBackend::SetClipboardText(text);
+    SDL_SetClipboardText(ToValidUtf8(text).c_str());
+}
+
+std::string SdlBackend::ClipboardText() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return IBackend::ClipboardText();
+    return TakeSdlText(SDL_GetClipboardText());
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::string& text) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_SetPrimarySelectionText(ToValidUtf8(text).c_str());
+        return;
+    }
+#endif
+    IBackend::SetPrimarySelectionText(text);
+}
+
+std::string SdlBackend::PrimarySelectionText() {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return TakeSdlText(SDL_GetPrimarySelectionText());
+#endif
+    return IBackend::PrimarySelectionText();
 }
 
 // [SECTION] Waiting for events, on the X connection or in SDL
@@ -748,10 +924,32 @@ TColorScheme SdlBackend::DesktopColorScheme() {
         default: break;
     }
     if (DriverName() == "x11") {
-        const std::string theme = SdlX11ThemeName(FX11Display);
-        if (LowerCase(theme).find("dark") != std::string::npos) return TColorScheme::Dark;
+        const std::vector<unsigned char> bytes = SdlX11Settings(FX11Display);
+        const std::vector<TXSetting> settings = ParseXSettings(bytes.data(), bytes.size());
+        const TXSetting* theme = FindXSetting(settings, "Net/ThemeName");
+        if (theme && theme->Type == TXSetting::String && LowerCase(theme->Text).find("dark") != std::string::npos)
+            return TColorScheme::Dark;
     }
     return TColorScheme::Light;
+}
+
+const TDesktopInput& SdlBackend::DesktopInput() {
+    if (FDesktopInput) return *FDesktopInput;
+    // The settings daemon's word first, as GTK takes it; then the files,
+    // the user's before the system's. No tool is run: the caret's first
+    // blink must not wait on one.
+    TDesktopInputSettings s;
+    if (DriverName() == "x11") {
+        const std::vector<unsigned char> bytes = SdlX11Settings(FX11Display);
+        AddXSettings(ParseXSettings(bytes.data(), bytes.size()), s);
+    }
+    for (const std::string& path :
+         GtkSettingsIniPaths(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("XDG_CONFIG_DIRS")))
+        AddGtkSettingsIni(ReadSettingsFile(path), s);
+    FDesktopInput = ResolveDesktopInput(s);
+    // SDL counts double clicks itself, by its own 500 ms unless told.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(FDesktopInput->DoubleClickTime).c_str());
+    return *FDesktopInput;
 }
 
 // [SECTION] Making the backend

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,9 +72,9 @@ int XftDpi(Display* display) {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// "Net/ThemeName" from the X settings the desktop's settings daemon owns
-// (the _XSETTINGS_S0 selection); empty when nobody publishes it.
-std::string XSettingsThemeName(Display* display) {
+// The bytes of the X settings the desktop's settings daemon owns (the
+// _XSETTINGS_S<screen> selection); empty when nobody publishes them.
+std::vector<unsigned char> XSettingsBytes(Display* display) {
     char selection[32];
     std::snprintf(selection, sizeof selection, "_XSETTINGS_S%d", DefaultScreen(display));
     const Atom sel = XInternAtom(display, selection, True);
@@ -89,56 +90,23 @@ std::string XSettingsThemeName(Display* display) {
     if (XGetWindowProperty(display, owner, prop, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count, &after,
                            &data) != Success || !data)
         return {};
-    const std::vector<unsigned char> bytes(data, data + (format == 8 ? count : 0));
+    std::vector<unsigned char> bytes(data, data + (format == 8 ? count : 0));
     XFree(data);
-    const bool big = !bytes.empty() && bytes[0] == 'B';
-    auto u32 = [&](size_t at) -> uint32_t {
-        if (at + 4 > bytes.size()) return 0;
-        const uint32_t b0 = bytes[at], b1 = bytes[at + 1], b2 = bytes[at + 2], b3 = bytes[at + 3];
-        return big ? (b0 << 24) | (b1 << 16) | (b2 << 8) | b3 : b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
-    };
-    auto u16 = [&](size_t at) -> uint32_t {
-        if (at + 2 > bytes.size()) return 0;
-        return big ? (uint32_t{bytes[at]} << 8) | bytes[at + 1] : bytes[at] | (uint32_t{bytes[at + 1]} << 8);
-    };
-    auto pad4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
-    const uint32_t n = u32(8);
-    size_t at = 12;
-    for (uint32_t i = 0; i < n && at + 4 <= bytes.size(); ++i) {
-        const unsigned kind = bytes[at];
-        const size_t nameLen = u16(at + 2);
-        const size_t nameAt = at + 4;
-        if (nameAt + nameLen > bytes.size()) break;
-        const std::string name(bytes.begin() + static_cast<long>(nameAt), bytes.begin() + static_cast<long>(nameAt + nameLen));
-        at = nameAt + pad4(nameLen) + 4;  // the name, then its last-change serial
-        if (kind == 0) {
-            at += 4;
-        } else if (kind == 1) {
-            const size_t len = u32(at);
-            if (at + 4 + len > bytes.size()) break;
-            if (name == "Net/ThemeName")
-                return std::string(bytes.begin() + static_cast<long>(at + 4), bytes.begin() + static_cast<long>(at + 4 + len));
-            at += 4 + pad4(len);
-        } else if (kind == 2) {
-            at += 8;
-        } else {
-            break;
-        }
-    }
-    return {};
+    return bytes;
 }
 #endif
 
 }  // namespace
 
-std::string SdlX11ThemeName(void* display) {
+std::vector<unsigned char> SdlX11Settings(void* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (display) return XSettingsThemeName(static_cast<Display*>(display));
+    if (display) return XSettingsBytes(static_cast<Display*>(display));
+    // No window yet: ask on a connection of our own.
     Display* own = XOpenDisplay(nullptr);
     if (!own) return {};
-    std::string name = XSettingsThemeName(own);
+    std::vector<unsigned char> bytes = XSettingsBytes(own);
     XCloseDisplay(own);
-    return name;
+    return bytes;
 #else
     (void)display;
     return {};
