@@ -10,12 +10,15 @@ sway is stopped on every path. The end-to-end scripts import Sway from here.
 sway refuses to run as root. Run as root, the compositor and the programs
 under test run as an unprivileged user made for the purpose (panelkit-wl),
 with a runtime directory of their own; otherwise as the calling user.
-Windows are floating (as a desktop's are) at the size they ask for.
+Windows are floating (as a desktop's are) at the size they ask for. The
+cursors are invisible (the compositor would draw them into every picture)
+unless a client is given env_with_cursors.
 """
 import json
 import os
 import pwd
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -23,6 +26,31 @@ import time
 
 USER = 'panelkit-wl'
 OUTPUT = 'HEADLESS-1'
+
+
+# The cursor names SDL asks a theme for, and a compositor's own.
+CURSOR_NAMES = ('left_ptr', 'default', 'xterm', 'text', 'watch', 'wait', 'tcross', 'crosshair', 'top_left_corner',
+                'top_right_corner', 'nwse-resize', 'nesw-resize', 'sb_h_double_arrow', 'ew-resize', 'sb_v_double_arrow',
+                'ns-resize', 'fleur', 'move', 'pirate', 'not-allowed', 'hand2', 'pointer', 'left_ptr_watch')
+INVISIBLE_THEME = 'panelkit-invisible'
+
+
+def write_invisible_cursor_theme(root):
+    """A cursor theme whose cursors are one transparent pixel, under root.
+    The headless compositor draws the cursor into the output, and so into
+    every picture, where the X11 runs never see it."""
+    folder = os.path.join(root, INVISIBLE_THEME, 'cursors')
+    os.makedirs(folder)
+    with open(os.path.join(root, INVISIBLE_THEME, 'index.theme'), 'w', encoding='utf-8') as f:
+        f.write('[Icon Theme]\nName=Invisible\n')
+    image = 0xfffd0002
+    nominal = 24
+    # Xcursor: file header, one table entry, one 1 x 1 image chunk.
+    data = struct.pack('<4sIII', b'Xcur', 16, 0x10000, 1) + struct.pack('<III', image, nominal, 28)
+    data += struct.pack('<IIIIIIIII', 36, image, nominal, 1, 1, 1, 0, 0, 0) + struct.pack('<I', 0)
+    for name in CURSOR_NAMES:
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
 
 
 class WaylandError(Exception):
@@ -61,9 +89,6 @@ def _config(size, scale, rules):
              'default_border none', 'default_floating_border none',
              # The pointer decides nothing about focus: the tests click.
              'focus_follows_mouse no', 'mouse_warping none',
-             # The cursor is drawn into the output, and so into pictures:
-             # it goes once the pointer rests, as it never shows on X11's.
-             'seat * hide_cursor 100',
              'for_window [title=".*"] floating enable',
              'xwayland disable']
     lines += rules
@@ -98,6 +123,7 @@ class Sway:
         if self.user:
             os.chown(self.runtime, self.user[1], self.user[2])
         os.chmod(self.runtime, 0o700)
+        write_invisible_cursor_theme(os.path.join(self.runtime, 'icons'))
         config = os.path.join(self.runtime, 'sway.conf')
         with open(config, 'w', encoding='utf-8') as f:
             f.write(_config(self.size, self.scale, self.rules))
@@ -141,7 +167,8 @@ class Sway:
         env = {k: v for k, v in os.environ.items()
                if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'SWAYSOCK', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS')
                and not k.startswith('XDG_')}
-        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime)
+        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime,
+                   XCURSOR_PATH=os.path.join(self.runtime, 'icons'), XCURSOR_THEME=INVISIBLE_THEME)
         return env
 
     def _as_user(self):
@@ -151,9 +178,17 @@ class Sway:
 
     @property
     def env(self):
-        """The environment of a client: this compositor only, no X display."""
+        """The environment of a client: this compositor only, no X display,
+        and cursors that do not show."""
         env = self._base_env()
         env.update(WAYLAND_DISPLAY=self.socket, SWAYSOCK=self.ipc)
+        return env
+
+    @property
+    def env_with_cursors(self):
+        """A client's environment with the system's cursor theme."""
+        env = self.env
+        del env['XCURSOR_PATH'], env['XCURSOR_THEME']
         return env
 
     def popen(self, args, env=None, **kwargs):

@@ -32,7 +32,7 @@ import time
 from run_demo_e2e import BORDER, CB_RES, CLIENT, FACE, HIDE, PANEL, SHOW, at, click, end, roll_up_and_back, \
     signals_end_it, start_demo, wait_for
 from run_desktop_e2e import CB_ST, WHITE, FORM_HEIGHT, lost_click, wheel_scrolls_list
-from run_window_e2e import SKIP, Failure, check, pixel, xdotool
+from run_window_e2e import SKIP, Failure, check, pixel, screenshot, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'wayland'))
 from desktop import Sway, Unavailable, WaylandDesktop, WaylandError, missing_tools  # noqa: E402
@@ -118,50 +118,56 @@ def keyboard_after_list(desk, exe):
         end(proc)
 
 
-def cursor_mask(desk, x, y):
-    """The cursor's picture near x, y: which pixels of a 24 x 24 square
-    change when the compositor shows the cursor (it hides it once the
-    pointer rests)."""
-    def square():
-        out = desk.sway.run(['grim', '-t', 'ppm', '-g', f'{x - 12},{y - 12} 24x24', '-'])
-        if out.returncode != 0:
-            raise Failure(f'grim failed: {out.stderr.decode(errors="replace").strip()}')
-        return out.stdout[-24 * 24 * 3:]
-    time.sleep(0.3)
-    hidden = square()
-    desk.sway.swaymsg('seat * hide_cursor 0')
-    try:
-        # A move shows it again.
-        xdotool(desk, 'mousemove', '--sync', str(x - 1), str(y))
-        xdotool(desk, 'mousemove', '--sync', str(x), str(y))
+def cursor_shape(desk, x, y):
+    """Where the cursor's black and white pixels are in a 32 x 32 square
+    from x - 8, y - 8 (the form's colours here are neither)."""
+    xdotool(desk, 'mousemove', '--sync', str(x - 1), str(y))
+    xdotool(desk, 'mousemove', '--sync', str(x), str(y))
+    deadline = time.monotonic() + 5
+    while True:
+        shot = screenshot(desk)
+        shape = frozenset((dx, dy) for dy in range(32) for dx in range(32)
+                          if pixel(shot, x - 8 + dx, y - 8 + dy) in ((0, 0, 0), (255, 255, 255)))
+        # The new cursor goes out with the client's next frame.
+        if shape or time.monotonic() > deadline:
+            return shape
         time.sleep(0.1)
-        shown = square()
+
+
+def panel_cursors(desk, exe):
+    """With CanResize and CanDrag on, the panel's inside, its right edge and
+    its bottom edge show three different cursors (the system's theme)."""
+    proc = desk.popen([exe], env={**desk.sway.env_with_cursors, 'SDL_VIDEODRIVER': 'wayland'}, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        desk.find(TITLE)
+        wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
+        for combo in (CB_RES, CB_DR):
+            # The pointer ends on the chosen row: away from it, the row is
+            # judged without the cursor over it.
+            click(desk, (combo[0] + 30, combo[1] + 9))
+            wait_for(desk, lambda s: pixel(s, *at(*row(combo, 1))) != FACE, 'the list did not open')
+            click(desk, row(combo, 1))
+            xdotool(desk, 'mousemove', '--sync', *map(str, at(150, 200)))
+            wait_for(desk, lambda s: pixel(s, *at(*row(combo, 1))) == FACE, 'the list did not close')
+        shapes = [cursor_shape(desk, *at(PANEL[0] + px, PANEL[1] + py)) for px, py in ((80, 60), (166 - 2, 60),
+                                                                                       (80, 100 - 2))]
+        if not any(shapes):
+            print('SKIP cursor shapes: no cursor shows (is a cursor theme such as adwaita-icon-theme installed?)')
+            return
+        check(all(shapes), 'a point of the panel shows no cursor')
+        check(len(set(shapes)) == 3, 'the panel\'s inside and its edges do not show three different cursors')
     finally:
-        desk.sway.swaymsg('seat * hide_cursor 100')
-    return tuple(hidden[i:i + 3] != shown[i:i + 3] for i in range(0, len(hidden), 3))
+        end(proc)
 
 
-def panel_cursors_and_drag(desk, exe):
-    """With CanResize and CanDrag on, the panel's right edge shows another
-    cursor than its inside; a drag inside moves the panel."""
+def panel_drag(desk, exe):
+    """With CanDrag on, a drag inside the panel moves it."""
     proc, _ = start_demo(exe, desk)
     try:
         wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
-        choose(desk, CB_RES, 1)
         choose(desk, CB_DR, 1)
-        inside = at(PANEL[0] + 80, PANEL[1] + 60)
-        edge = at(PANEL[0] + 166 - 2, PANEL[1] + 60)
-        masks = []
-        for x, y in (inside, edge):
-            xdotool(desk, 'mousemove', '--sync', str(x - 1), str(y))
-            xdotool(desk, 'mousemove', '--sync', str(x), str(y))
-            masks.append(cursor_mask(desk, x, y))
-        if not any(masks[0]) and not any(masks[1]):
-            print('SKIP cursor shapes: the compositor draws no cursor here (no cursor theme?)')
-        else:
-            check(masks[0] != masks[1], 'the panel\'s edge shows the same cursor as its inside')
-        # A drag of 30, 20 from inside the panel moves it there.
-        x, y = inside
+        x, y = at(PANEL[0] + 80, PANEL[1] + 60)
+        xdotool(desk, 'mousemove', '--sync', str(x - 1), str(y))
         xdotool(desk, 'mousemove', '--sync', str(x), str(y))
         xdotool(desk, 'mousedown', '1')
         for step in range(1, 6):
@@ -180,9 +186,12 @@ def resize_and_close(desk, exe):
     try:
         wait_for(desk, lambda s: pixel(s, *at(190, 5)) == FACE, 'the demo never painted')
         grow = (100, 76)
-        desk.sway.swaymsg(f'[con_id={win}] resize set width {FORM[0] + grow[0]} px height {FORM[1] + grow[1]} px')
+        # sway centres a floating window it resizes: it goes back in place.
+        want = (*CLIENT, FORM[0] + grow[0], FORM[1] + grow[1])
+        desk.sway.swaymsg(f'[con_id={win}] resize set width {want[2]} px height {want[3]} px, '
+                          f'move position {CLIENT[0]} {CLIENT[1]}')
         deadline = time.monotonic() + 10
-        while desk.client_rect(win)[2:] != (FORM[0] + grow[0], FORM[1] + grow[1]):
+        while desk.client_rect(win) != want:
             if time.monotonic() > deadline:
                 raise Failure(f'the window did not take the new size: {desk.client_rect(win)}')
             time.sleep(0.05)
@@ -204,7 +213,7 @@ def resize_and_close(desk, exe):
 
 def demo(desk, exe):
     for case in (appears_at_once, roll_up_and_back, signals_end_it, lost_click, wheel_scrolls_list,
-                 lists_stay_inside, keyboard_after_list, panel_cursors_and_drag, resize_and_close):
+                 lists_stay_inside, keyboard_after_list, panel_cursors, panel_drag, resize_and_close):
         print(f'case {case.__name__}', flush=True)
         case(desk, exe)
 
