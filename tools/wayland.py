@@ -25,7 +25,6 @@ import tempfile
 import time
 
 USER = 'panelkit-wl'
-OUTPUT = 'HEADLESS-1'
 
 
 # The cursor names SDL asks a theme for, and a compositor's own.
@@ -84,13 +83,18 @@ def session_user():
     return entry.pw_name, entry.pw_uid, entry.pw_gid
 
 
-def _config(size, scale, rules):
-    lines = [f'output {OUTPUT} resolution {size[0]}x{size[1]} position 0 0 scale {scale}',
-             'default_border none', 'default_floating_border none',
-             # The pointer decides nothing about focus: the tests click.
-             'focus_follows_mouse no', 'mouse_warping none',
-             'for_window [title=".*"] floating enable',
-             'xwayland disable']
+def _config(outputs, rules):
+    lines = []
+    left = 0
+    # Side by side, from the left, each placed in the layout's logical pixels.
+    for i, (width, height, scale) in enumerate(outputs):
+        lines.append(f'output HEADLESS-{i + 1} resolution {width}x{height} position {left} 0 scale {scale}')
+        left += int(width / scale)
+    lines += ['default_border none', 'default_floating_border none',
+              # The pointer decides nothing about focus: the tests click.
+              'focus_follows_mouse no', 'mouse_warping none',
+              'for_window [title=".*"] floating enable',
+              'xwayland disable']
     lines += rules
     return '\n'.join(lines) + '\n'
 
@@ -99,9 +103,11 @@ class Sway:
     """A headless sway with one output; start() brings it up, stop() takes
     it down and removes its runtime directory."""
 
-    def __init__(self, scale=1, size=(1024, 768), rules=()):
+    def __init__(self, scale=1, size=(1024, 768), rules=(), more_outputs=()):
         self.scale = scale
-        self.size = size  # of the output in pixels
+        self.size = size  # of the first output, in pixels
+        # Further outputs, (width, height, scale) each, right of the first.
+        self.outputs = [(size[0], size[1], scale), *more_outputs]
         self.rules = list(rules)
         self.proc = None
         self.runtime = None
@@ -112,7 +118,8 @@ class Sway:
 
     @property
     def logical_size(self):
-        return (int(self.size[0] / self.scale), int(self.size[1] / self.scale))
+        """Of the whole layout, in logical pixels."""
+        return (sum(int(w / k) for w, _, k in self.outputs), max(int(h / k) for _, h, k in self.outputs))
 
     def start(self, timeout=15):
         missing = missing_tools()
@@ -126,11 +133,11 @@ class Sway:
         write_invisible_cursor_theme(os.path.join(self.runtime, 'icons'))
         config = os.path.join(self.runtime, 'sway.conf')
         with open(config, 'w', encoding='utf-8') as f:
-            f.write(_config(self.size, self.scale, self.rules))
+            f.write(_config(self.outputs, self.rules))
         if self.user:
             os.chown(config, self.user[1], self.user[2])
         env = self._base_env()
-        env.update(WLR_BACKENDS='headless', WLR_LIBINPUT_NO_DEVICES='1',
+        env.update(WLR_BACKENDS='headless', WLR_LIBINPUT_NO_DEVICES='1', WLR_HEADLESS_OUTPUTS=str(len(self.outputs)),
                    # No GPU here: wlroots draws in software.
                    WLR_RENDERER='pixman')
         self.log = tempfile.TemporaryFile(mode='w+')
@@ -151,7 +158,7 @@ class Sway:
                     outputs = self.swaymsg('-t', 'get_outputs')
                 except WaylandError:
                     outputs = []
-                if any(o.get('name') == OUTPUT and o.get('active') for o in outputs):
+                if sum(1 for o in outputs if o.get('active')) == len(self.outputs):
                     return self
             time.sleep(0.05)
         self.stop()

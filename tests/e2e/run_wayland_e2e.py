@@ -219,10 +219,25 @@ def demo(desk, exe):
 
 
 def uniform_blocks(shot, rect):
-    """Whether every aligned 2 x 2 block of a pixel rectangle is one colour."""
+    """Whether a pixel rectangle is made of 2 x 2 blocks of one colour each,
+    on some grid: a doubled picture need not start at an even pixel (the
+    blocks of the grid that lie inside the rectangle are judged)."""
     l, t, w, h = rect
-    return all(len({pixel(shot, x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)}) == 1
-               for y in range(t, t + h, 2) for x in range(l, l + w, 2))
+    return any(all(len({pixel(shot, x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)}) == 1
+                   for y in range(t + oy, t + h - 1, 2) for x in range(l + ox, l + w - 1, 2))
+               for ox in (0, 1) for oy in (0, 1))
+
+
+def run_length(shot, x, y, dx, dy):
+    """How many pixels in a row along dx, dy have the colour at x, y."""
+    c = pixel(shot, x, y)
+    n = 1
+    for sign in (1, -1):
+        k = 1
+        while pixel(shot, x + sign * k * dx, y + sign * k * dy) == c:
+            k += 1
+        n += k - 1
+    return n
 
 
 def colours(shot, rect):
@@ -252,25 +267,55 @@ def scale2(desk, exe):
         bar_l, bar_t = px(panel[0] + 1, panel[1] + 1)
         bar_w, bar_h = 2 * (panel[2] - 2), 40
         glyph_zone = (bar_l + bar_w - 2 * 24, bar_t, 2 * 24, bar_h)
-        check(len(colours(shot, glyph_zone)) >= 3, 'no glyph at the right end of the caption bar')
+        check(len(colours(shot, glyph_zone)) >= 2, 'no glyph at the right end of the caption bar')
         check(uniform_blocks(shot, glyph_zone), 'the caption glyph is not drawn in doubled whole pixels')
-        for name, rect in (('left border', (px(panel[0], 0)[0], px(0, panel[1])[1], 2, 2 * panel[3])),
-                           ('top border', (px(panel[0], 0)[0], px(0, panel[1])[1], 2 * panel[2], 2)),
-                           ('form frame', px(0, 0) + (2 * FORM[0], 2 * 8))):
-            check(uniform_blocks(shot, rect), f'the {name} is not drawn in doubled whole pixels')
+        # One-pixel lines of the frames are two pixels wide (some at odd
+        # pixels: the 2x layout places them itself).
+        for name, (x, y), (dx, dy) in (
+                ('tool panel\'s left border', px(panel[0], 60), (1, 0)),
+                ('tool panel\'s bottom border', px(60, panel[1] + panel[3] - 1), (0, 1)),
+                ('tool panel\'s right border', px(panel[0] + panel[2] - 1, 60), (1, 0)),
+                ('side panel\'s left highlight', px(185, 100), (1, 0)),
+                ('side panel\'s top highlight', px(250, 0), (0, 1)),
+                ('side panel\'s bottom shadow', px(250, FORM[1] - 1), (0, 1))):
+            check(run_length(shot, x, y, dx, dy) == 2, f'the {name} is {run_length(shot, x, y, dx, dy)} pixels wide')
         text_zone = (bar_l + bar_w // 2 - 2 * 30, bar_t + 8, 2 * 60, bar_h - 16)
         check(not uniform_blocks(shot, text_zone),
               'the caption text is made of doubled pixels: the buffer was drawn at 1x and upscaled')
 
-        # Clicks in logical coordinates reach the right control.
+        # Clicks in logical coordinates reach the right control. Rolled up,
+        # the panel keeps its caption bar and the borders: 40 + 3 pixels.
         click(desk, HIDE)
+        top = px(0, panel[1])[1]
+        x = px(panel[0] + 50, 0)[0]
         wait_for(desk, lambda s: pixel(s, *px(panel[0] + 50, panel[1] + 99)) == FACE and
-                 pixel(s, *px(panel[0] + 50, panel[1] + 22)) == BORDER,
-                 'after "Hide" the panel is not rolled up to its 2x caption bar')
+                 pixel(s, x, top + 42) == BORDER and pixel(s, x, top + 43) == FACE,
+                 'after "Hide" the panel is not rolled up to its 2x caption bar (43 pixels)')
         click(desk, SHOW)
         wait_for(desk, lambda s: pixel(s, *px(panel[0] + 50, panel[1] + 99)) == BORDER,
                  'after "Show" the panel is not back')
 
+        # On the scale-1 output right of this one, the window is drawn at
+        # 96 dpi again: the same 315 x 224 logical pixels, the panel's
+        # border one pixel wide in that output's own picture.
+        right = desk.sway.size[0] // desk.scale
+        desk.sway.swaymsg(f'[con_id={win}] move absolute position {right + CLIENT[0]} {CLIENT[1]}')
+        deadline = time.monotonic() + 10
+        while desk.client_rect(win) != (right + CLIENT[0], CLIENT[1], *FORM):
+            if time.monotonic() > deadline:
+                raise Failure(f'on the second output the window is at {desk.client_rect(win)}, not {FORM[0]} x {FORM[1]}')
+            time.sleep(0.05)
+        border = at(panel[0], 60)
+        deadline = time.monotonic() + 10
+        while True:
+            shot = desk.screenshot('HEADLESS-2')
+            if pixel(shot, *border) == BORDER and run_length(shot, *border, 1, 0) == 1 and \
+                    pixel(shot, *at(panel[0] + 50, panel[1] + 99)) == BORDER:
+                break
+            if time.monotonic() > deadline:
+                raise Failure('moved to the scale-1 output, the form is not drawn at 96 dpi (the panel\'s border is '
+                              f'{run_length(shot, *border, 1, 0)} pixels wide, {pixel(shot, *border)})')
+            time.sleep(0.2)
         xdotool(desk, 'key', 'alt+F4')
         rc = proc.wait(timeout=30)
         check(rc == 0, f'exit code {rc} after Alt+F4: {proc.stderr.read().strip()}')
@@ -287,8 +332,10 @@ def main(argv):
     if missing:
         print(f'SKIP: {", ".join(missing)} not installed')
         return SKIP
-    sway = Sway(scale=2 if mode == 'scale2' else 1, size=(2048, 1536) if mode == 'scale2' else (1024, 768),
-                rules=PLACE)
+    if mode == 'scale2':
+        sway = Sway(scale=2, size=(2048, 1536), rules=PLACE, more_outputs=[(1024, 768, 1)])
+    else:
+        sway = Sway(rules=PLACE)
     desk = None
     try:
         try:

@@ -169,6 +169,9 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::Exposed:
                 if (TForm* f = FormOfWindow(ev.Window)) f->InvalidateWindowRect(f->ClientRect());
                 break;
+            case BackendEvent::DpiChanged:
+                if (TForm* f = FormOfWindow(ev.Window)) f->DisplayDpiChanged(ev.Dpi);
+                break;
             case BackendEvent::Quit: Terminate(); break;
             case BackendEvent::NoEvent: break;
         }

@@ -138,8 +138,9 @@ class WaylandDesktop(dict):
             return ''
         raise WaylandError(f'xdotool {verb} has no Wayland counterpart here')
 
-    def screenshot(self):
-        out = self.sway.run(['grim', '-t', 'ppm', '-'], timeout=60)
+    def screenshot(self, output=None):
+        """The whole layout at the largest output scale, or one output at its own."""
+        out = self.sway.run(['grim', '-t', 'ppm', *(['-o', output] if output else []), '-'], timeout=60)
         if out.returncode != 0:
             raise WaylandError(f'grim failed: {out.stderr.decode(errors="replace").strip()}')
         m = re.match(rb'P6\s+(\d+)\s+(\d+)\s+(\d+)\s', out.stdout)

@@ -169,6 +169,9 @@ bool IsVirtualDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+// Points that hold a length of pixels at a scale, rounded up.
+int ToPoints(int pixels, int scale) { return scale > 1 ? (pixels + scale - 1) / scale : pixels; }
+
 }  // namespace
 
 // [SECTION] What the backend's other files provide
@@ -220,6 +223,9 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
         throw ENoDisplay("no display available: " + reason + (tried.empty() ? std::string() : " (tried " + tried + ")"));
     }
     FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
+    // Wayland gives SDL no framebuffer of its own, and its texture stand-in
+    // is sized in points, which an output's scale would enlarge.
+    FPointWindows = DriverName() == "wayland";
     WatchFirstFrame();
     // SDL starts with text input on: off, keys do not feed the input method
     // and no text arrives until an edit with the focus asks for it.
@@ -255,7 +261,11 @@ void SdlBackend::WatchFirstFrame() {
 
 SdlBackend::~SdlBackend() {
     if (FX11Display) pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
-    for (auto& [id, w] : FWindows) SDL_DestroyWindow(w.Handle);
+    for (auto& [id, w] : FWindows) {
+        // The renderer takes its texture with it.
+        if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+        SDL_DestroyWindow(w.Handle);
+    }
     FWindows.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
@@ -294,10 +304,27 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     // the keyboard by a window manager, above the others.
     if (params.Popup)
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    // Measured in points where the display does that; the buffer then has
+    // the output's full resolution.
+    const int scale = PixelScale();
+    if (FPointWindows) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     // SDL wants at least one pixel; our surface keeps the size asked for.
-    SDL_Window* handle = SDL_CreateWindow(ToValidUtf8(params.Title).c_str(), params.Left, params.Top,
-                                          std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
+    SDL_Window* handle = SDL_CreateWindow(
+        ToValidUtf8(params.Title).c_str(), params.Left / scale, params.Top / scale,
+        std::max(1, ToPoints(params.ClientWidth, scale)), std::max(1, ToPoints(params.ClientHeight, scale)), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
+    SDL_Renderer* renderer = nullptr;
+    if (FPointWindows) {
+        // Without vertical sync, so that presenting never waits for the
+        // compositor's next frame.
+        renderer = SDL_CreateRenderer(handle, -1, 0);
+        if (!renderer) {
+            const std::string reason = SDL_GetError();
+            SDL_DestroyWindow(handle);
+            throw EInvalidOperation("Cannot draw into a " + DriverName() + " window: " + reason +
+                                    " (SDL presents there through OpenGL or OpenGL ES, such as Mesa's)");
+        }
+    }
     if (!FX11Display) WaitOnX11(SdlX11Display(handle));
     // Read now that the display is open: SDL counts clicks by it.
     DesktopInput();
@@ -306,6 +333,8 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     w.Handle = handle;
     w.Pixels = std::move(pixels);
     w.Popup = params.Popup;
+    w.Renderer = renderer;
+    w.Scale = scale;
     return id;
 }
 
@@ -313,6 +342,7 @@ void SdlBackend::DestroyWindow(WindowId w) {
     auto it = FWindows.find(w);
     if (it == FWindows.end()) return;
     if (FTextInputWindow == w) StopTextInput();
+    if (it->second.Renderer) SDL_DestroyRenderer(it->second.Renderer);
     SDL_DestroyWindow(it->second.Handle);
     FWindows.erase(it);
 }
@@ -356,7 +386,7 @@ void SdlBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
     height = std::clamp(height, 0, most.y);
     // Should the pixels not fit, the window keeps its size and surface.
     if (width != win->Pixels.Width || height != win->Pixels.Height) AllocateSurface(win->Pixels, width, height);
-    SDL_SetWindowSize(win->Handle, std::max(1, width), std::max(1, height));
+    SDL_SetWindowSize(win->Handle, std::max(1, ToPoints(width, win->Scale)), std::max(1, ToPoints(height, win->Scale)));
 }
 
 void SdlBackend::AllocateSurface(Surface& s, int32_t width, int32_t height) {
@@ -384,20 +414,23 @@ TPoint SdlBackend::MaxClientSize() {
         else
             SDL_UnionRect(&all, &r, &all);
     }
-    FMaxClient = all.w > 0 && all.h > 0 ? Point(all.w, all.h) : Point(16384, 16384);
+    const int scale = PixelScale();
+    FMaxClient = all.w > 0 && all.h > 0 ? Point(all.w * scale, all.h * scale) : Point(16384, 16384);
     return FMaxClient;
 }
 
 TPoint SdlBackend::WindowPosition(WindowId w) {
     Window* win = Find(w);
     if (!win) return TPoint{};
+    // On Wayland only the position last asked for: a client is never told
+    // where its window is.
     int x = 0, y = 0;
     SDL_GetWindowPosition(win->Handle, &x, &y);
-    return Point(x, y);
+    return Point(x * win->Scale, y * win->Scale);
 }
 
 void SdlBackend::MoveWindow(WindowId w, TPoint screen) {
-    if (Window* win = Find(w)) SDL_SetWindowPosition(win->Handle, screen.x, screen.y);
+    if (Window* win = Find(w)) SDL_SetWindowPosition(win->Handle, screen.x / win->Scale, screen.y / win->Scale);
 }
 
 bool SdlBackend::SupportsPopups() {
@@ -410,8 +443,9 @@ TRect SdlBackend::WorkArea() {
     int display = 0;
     if (!FWindows.empty()) display = std::max(0, SDL_GetWindowDisplayIndex(FWindows.begin()->second.Handle));
     SDL_Rect r{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
-    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
+    const int k = PixelScale();
+    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x * k, r.y * k, r.w * k, r.h * k);
+    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x * k, r.y * k, r.w * k, r.h * k);
     const TPoint most = MaxClientSize();
     return Rect(0, 0, most.x, most.y);
 }
@@ -421,6 +455,17 @@ TRect SdlBackend::WorkArea() {
 void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     Window* win = Find(w);
     if (!win || count <= 0) return;
+    if (win->Renderer) {
+        if (!PresentRendered(*win, rects, count)) return;
+        if (FFirstFrameFd >= 0) {
+            const char one = '1';
+            (void)!::write(FFirstFrameFd, &one, 1);
+            ::close(FFirstFrameFd);
+            FFirstFrameFd = -1;
+        }
+        if (OnPresented) OnPresented(w, rects, count);
+        return;
+    }
     // Re-fetched every time: SDL replaces the surface after a resize.
     SDL_Surface* dst = SDL_GetWindowSurface(win->Handle);
     if (!dst) return;
@@ -463,6 +508,48 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     if (OnPresented) OnPresented(w, rects, count);
 }
 
+bool SdlBackend::PresentRendered(Window& win, const TRect* rects, int count) {
+    const Surface& src = win.Pixels;
+    if (src.Width <= 0 || src.Height <= 0) return false;
+    // The texture follows the surface's size; a new one holds nothing yet.
+    bool whole = false;
+    if (!win.Texture || win.TextureWidth != src.Width || win.TextureHeight != src.Height) {
+        if (win.Texture) SDL_DestroyTexture(win.Texture);
+        // XRGB8888: our byte layout, our alpha byte ignored.
+        win.Texture = SDL_CreateTexture(win.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, src.Width,
+                                        src.Height);
+        win.TextureWidth = win.Texture ? src.Width : 0;
+        win.TextureHeight = win.Texture ? src.Height : 0;
+        if (!win.Texture) return false;
+        whole = true;
+    }
+    const int pitch = src.Width * 4;
+    if (whole) {
+        SDL_UpdateTexture(win.Texture, nullptr, src.Row(0), pitch);
+    } else {
+        const TRect limit = Rect(0, 0, src.Width, src.Height);
+        for (int i = 0; i < count; ++i) {
+            TRect r;
+            if (!IntersectRect(r, rects[i], limit)) continue;
+            const SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
+            SDL_UpdateTexture(win.Texture, &area, src.Row(r.Top) + r.Left, pitch);
+        }
+    }
+    // The whole picture goes out each time: the renderer's buffers hold
+    // older frames. Whatever the surface does not cover (a size that is no
+    // whole number of points) is cleared.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(win.Renderer, &outW, &outH);
+    if (outW != src.Width || outH != src.Height) {
+        SDL_SetRenderDrawColor(win.Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(win.Renderer);
+    }
+    const SDL_Rect all{0, 0, src.Width, src.Height};
+    SDL_RenderCopy(win.Renderer, win.Texture, nullptr, &all);
+    SDL_RenderPresent(win.Renderer);
+    return true;
+}
+
 // [SECTION] Window icon and size limits
 
 void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
@@ -480,9 +567,11 @@ void SdlBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, in
     Window* win = Find(w);
     if (!win) return;
     // SDL takes 0 for no minimum; no maximum is its largest size.
-    SDL_SetWindowMinimumSize(win->Handle, std::max(0, minWidth), std::max(0, minHeight));
+    const int k = win->Scale;
+    SDL_SetWindowMinimumSize(win->Handle, ToPoints(std::max(0, minWidth), k), ToPoints(std::max(0, minHeight), k));
     constexpr int kNoLimit = 16384;
-    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? maxWidth : kNoLimit, maxHeight > 0 ? maxHeight : kNoLimit);
+    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? std::max(1, maxWidth / k) : kNoLimit,
+                             maxHeight > 0 ? std::max(1, maxHeight / k) : kNoLimit);
 }
 
 // [SECTION] Cursors and the mouse
@@ -517,10 +606,11 @@ TPoint SdlBackend::CursorPos() {
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(focus, &wx, &wy);
         SDL_GetMouseState(&x, &y);
-        return Point(wx + x, wy + y);
+        const int k = Scale(SDL_GetWindowID(focus));
+        return Point((wx + x) * k, (wy + y) * k);
     }
     SDL_GetGlobalMouseState(&x, &y);
-    return Point(x, y);
+    return Point(x * PixelScale(), y * PixelScale());
 }
 
 void SdlBackend::CaptureMouse(bool on) {
@@ -543,8 +633,14 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             if (!win) return false;
             ev.Window = e.window.windowID;
             switch (e.window.event) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: return win->Renderer && TakeScale(*win, ev);
+#endif
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    const int w = e.window.data1, h = e.window.data2;
+                    // Points where the display counts them: our surface has
+                    // the pixels, and a new scale first rescales the form.
+                    if (win->Renderer && TakeScale(*win, ev)) return true;
+                    const int w = e.window.data1 * win->Scale, h = e.window.data2 * win->Scale;
                     // Our own ResizeWindow already did this; only news counts.
                     if (w == win->Pixels.Width && h == win->Pixels.Height) return false;
                     // A size beyond memory keeps the last good surface: the
@@ -574,8 +670,8 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
         case SDL_MOUSEMOTION:
             ev.Type = BackendEvent::MouseMove;
             ev.Window = e.motion.windowID;
-            ev.X = e.motion.x;
-            ev.Y = e.motion.y;
+            ev.X = e.motion.x * Scale(ev.Window);
+            ev.Y = e.motion.y * Scale(ev.Window);
             ev.Shift = ShiftFromMods(SDL_GetModState());
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -584,8 +680,8 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             if (!MouseButton(e.button.button, ev.Button)) return false;
             ev.Type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::MouseDown : BackendEvent::MouseUp;
             ev.Window = e.button.windowID;
-            ev.X = e.button.x;
-            ev.Y = e.button.y;
+            ev.X = e.button.x * Scale(ev.Window);
+            ev.Y = e.button.y * Scale(ev.Window);
             ev.Shift = ShiftFromMods(SDL_GetModState());
             // SDL counts multiple clicks with the desktop's own timing.
             ev.Clicks = std::max<uint8_t>(1, e.button.clicks);
@@ -600,8 +696,8 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             if (delta == 0) return false;
             ev.Type = BackendEvent::MouseWheel;
             ev.Window = e.wheel.windowID;
-            ev.X = e.wheel.mouseX;
-            ev.Y = e.wheel.mouseY;
+            ev.X = e.wheel.mouseX * Scale(ev.Window);
+            ev.Y = e.wheel.mouseY * Scale(ev.Window);
             ev.WheelDelta = static_cast<int32_t>(std::clamp(delta, -WHEEL_DELTA * 1000L, WHEEL_DELTA * 1000L));
             ev.Shift = ShiftFromMods(SDL_GetModState());
             return true;
@@ -651,6 +747,30 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
 #endif
         default: return false;  // the clipboard's news and the like
     }
+}
+
+int SdlBackend::Scale(WindowId w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? 1 : it->second.Scale;
+}
+
+bool SdlBackend::TakeScale(Window& win, BackendEvent& ev) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(win.Handle, &w, &h);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(win.Handle, &pw, &ph);
+#else
+    SDL_GL_GetDrawableSize(win.Handle, &pw, &ph);
+#endif
+    if (w <= 0 || pw <= 0) return false;
+    const int scale = WholePixelScale(static_cast<double>(pw) / w);
+    if (scale == win.Scale) return false;
+    // The form was laid out for the scale its window was made with.
+    const int made = PixelScale();
+    win.Scale = scale;
+    ev.Type = BackendEvent::DpiChanged;
+    ev.Dpi = ScreenDpi() * scale / made;
+    return true;
 }
 
 bool SdlBackend::TranslateEditing(WindowId w, const char* text, int start, int length, BackendEvent& ev) {
@@ -716,7 +836,8 @@ bool SdlBackend::TextInputActive() { return FTextInputWindow != kNoWindow && SDL
 void SdlBackend::SetTextInputRect(WindowId w, const TRect& caret) {
     if (w != FTextInputWindow || w == kNoWindow) return;
     FTextInputRect = caret;
-    SDL_Rect r{caret.Left, caret.Top, std::max(1, caret.Width()), std::max(1, caret.Height())};
+    const int k = Scale(w);
+    SDL_Rect r{caret.Left / k, caret.Top / k, std::max(1, caret.Width() / k), std::max(1, caret.Height() / k)};
     SDL_SetTextInputRect(&r);
 }
 
@@ -724,8 +845,9 @@ void SdlBackend::CancelComposition() {
     if (FTextInputWindow == kNoWindow) return;
     SDL_StopTextInput();
     SDL_StartTextInput();
-    SDL_Rect r{FTextInputRect.Left, FTextInputRect.Top, std::max(1, FTextInputRect.Width()),
-               std::max(1, FTextInputRect.Height())};
+    const int k = Scale(FTextInputWindow);
+    SDL_Rect r{FTextInputRect.Left / k, FTextInputRect.Top / k, std::max(1, FTextInputRect.Width() / k),
+               std::max(1, FTextInputRect.Height() / k)};
     SDL_SetTextInputRect(&r);
 }
 
@@ -894,7 +1016,14 @@ int SdlBackend::ScreenDpi() {
     return FDpi;
 }
 
+int SdlBackend::PixelScale(WindowId w) {
+    if (w != kNoWindow) return Scale(w);
+    return FPointWindows ? WholePixelScale(ProbePixelRatio()) : 1;
+}
+
 double SdlBackend::ProbePixelRatio() {
+    if (FPixelRatio >= 0) return FPixelRatio;
+    FPixelRatio = 0;
     if (!FRealDisplay) return 0;
     // A window nobody sees, allowed the output's full resolution: its pixels
     // per window unit are the scale the compositor applies (on Wayland, the
@@ -909,7 +1038,8 @@ double SdlBackend::ProbePixelRatio() {
     SDL_GL_GetDrawableSize(probe, &pw, &ph);
 #endif
     SDL_DestroyWindow(probe);
-    return w > 0 ? static_cast<double>(pw) / w : 0;
+    FPixelRatio = w > 0 ? static_cast<double>(pw) / w : 0;
+    return FPixelRatio;
 }
 
 TColorScheme SdlBackend::DesktopColorScheme() {
