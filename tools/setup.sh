@@ -25,6 +25,10 @@ PANEL_DEV_PACKAGES=(
   # Devanagari, for the shaping tests.
   fonts-lohit-deva
   at-spi2-core dbus python3-gi gir1.2-atspi-2.0
+  # The end-to-end tests on Wayland: a headless compositor and its picture
+  # taker, the libraries of the virtual input devices, and what SDL draws
+  # with there (OpenGL through Mesa) and the cursors it shows.
+  sway grim libwayland-dev libxkbcommon-dev xkb-data libegl-mesa0 libgl1-mesa-dri adwaita-icon-theme
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

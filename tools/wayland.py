@@ -115,6 +115,7 @@ class Sway:
         self.socket = None
         self.ipc = None
         self.log = None
+        self.sanitizer = {}
 
     @property
     def logical_size(self):
@@ -131,6 +132,7 @@ class Sway:
             os.chown(self.runtime, self.user[1], self.user[2])
         os.chmod(self.runtime, 0o700)
         write_invisible_cursor_theme(os.path.join(self.runtime, 'icons'))
+        self.sanitizer = self._sanitizer_options()
         config = os.path.join(self.runtime, 'sway.conf')
         with open(config, 'w', encoding='utf-8') as f:
             f.write(_config(self.outputs, self.rules))
@@ -170,12 +172,26 @@ class Sway:
         self.log.seek(0)
         return ' | '.join(self.log.read().strip().splitlines()[-5:])
 
+    def _sanitizer_options(self):
+        """LSAN_OPTIONS with its suppressions file where the compositor's
+        user can read it: a sanitizer that cannot read it ends the program."""
+        options = os.environ.get('LSAN_OPTIONS')
+        if not options:
+            return {}
+        parts = []
+        for part in options.split(':'):
+            key, _, path = part.partition('=')
+            if key == 'suppressions' and os.path.isfile(path):
+                part = 'suppressions=' + self.stage([path])[0]
+            parts.append(part)
+        return {'LSAN_OPTIONS': ':'.join(parts)}
+
     def _base_env(self):
         env = {k: v for k, v in os.environ.items()
                if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'SWAYSOCK', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS')
                and not k.startswith('XDG_')}
         env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime,
-                   XCURSOR_PATH=os.path.join(self.runtime, 'icons'), XCURSOR_THEME=INVISIBLE_THEME)
+                   XCURSOR_PATH=os.path.join(self.runtime, 'icons'), XCURSOR_THEME=INVISIBLE_THEME, **self.sanitizer)
         return env
 
     def _as_user(self):
@@ -205,7 +221,9 @@ class Sway:
 
     def run(self, args, timeout=30, **kwargs):
         kwargs.setdefault('cwd', self.runtime)
-        return subprocess.run(args, env=self.env, capture_output=True, timeout=timeout, **self._as_user(), **kwargs)
+        # Before the compositor is up there is only the runtime directory.
+        env = self.env if self.socket else self._base_env()
+        return subprocess.run(args, env=env, capture_output=True, timeout=timeout, **self._as_user(), **kwargs)
 
     def swaymsg(self, *args):
         out = self.run(['swaymsg', '--raw', *args], text=True)

@@ -16,6 +16,7 @@ with grim:
 Coordinates are the layout's logical pixels, as the compositor places
 windows; pictures are the output's pixels (twice as many at scale 2).
 """
+import glob
 import os
 import re
 import shutil
@@ -40,6 +41,21 @@ def windows(tree):
             yield node
         stack.extend(node.get('nodes', []))
         stack.extend(node.get('floating_nodes', []))
+
+
+def keep_gl_loaded(env):
+    """What keeps Mesa's EGL and software driver loaded to the end of a
+    program under a sanitizer. SDL draws through them on Wayland, they keep
+    some memory to the end, and unloaded at exit they leave the leak checker
+    no module name that a suppression could match."""
+    if 'ASAN_OPTIONS' not in env:
+        return {}
+    libs = [found[0] for found in (sorted(glob.glob(pattern)) for pattern in
+                                   ('/usr/lib/*/libEGL_mesa.so.0', '/usr/lib/*/dri/swrast_dri.so')) if found]
+    if not libs:
+        return {}
+    # Preloaded, they come before the sanitizer's runtime in the list.
+    return {'LD_PRELOAD': ' '.join(libs), 'ASAN_OPTIONS': env['ASAN_OPTIONS'] + ':verify_asan_link_order=0'}
 
 
 class WaylandDesktop(dict):
@@ -69,7 +85,9 @@ class WaylandDesktop(dict):
     # Programs under test run as the compositor's user, with this
     # environment unless told otherwise.
     def popen(self, args, env=None, **kwargs):
-        return self.sway.popen(args, env=dict(self) if env is None else env, **kwargs)
+        env = dict(self if env is None else env)
+        env.update(keep_gl_loaded(env))
+        return self.sway.popen(args, env=env, **kwargs)
 
     def stage(self, paths):
         return self.sway.stage(paths)
