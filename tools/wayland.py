@@ -116,6 +116,7 @@ class Sway:
         self.ipc = None
         self.log = None
         self.sanitizer = {}
+        self.owned = True  # started here, and stopped here
 
     @property
     def logical_size(self):
@@ -171,6 +172,27 @@ class Sway:
             return ''
         self.log.seek(0)
         return ' | '.join(self.log.read().strip().splitlines()[-5:])
+
+    @classmethod
+    def attach(cls):
+        """The compositor this process runs under (its environment names
+        it), as started by another; stop() leaves it running."""
+        try:
+            runtime, socket, ipc = (os.environ[k] for k in ('XDG_RUNTIME_DIR', 'WAYLAND_DISPLAY', 'SWAYSOCK'))
+        except KeyError as e:
+            raise WaylandError(f'not under a sway session: {e.args[0]} is not set') from None
+        sway = cls()
+        sway.owned = False
+        sway.runtime, sway.socket, sway.ipc = runtime, socket, ipc
+        sway.sanitizer = {k: os.environ[k] for k in ('LSAN_OPTIONS',) if k in os.environ}
+        outputs = [o for o in sway.swaymsg('-t', 'get_outputs') or [] if o.get('active')]
+        if outputs:
+            sway.scale = outputs[0].get('scale', 1)
+            mode = outputs[0].get('current_mode', {})
+            sway.size = (mode.get('width', 1024), mode.get('height', 768))
+            sway.outputs = [(o.get('current_mode', {}).get('width', 1024), o.get('current_mode', {}).get('height', 768),
+                             o.get('scale', 1)) for o in outputs]
+        return sway
 
     def _sanitizer_options(self):
         """LSAN_OPTIONS with its suppressions file where the compositor's
@@ -256,6 +278,8 @@ class Sway:
         return staged
 
     def stop(self):
+        if not self.owned:
+            return
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             try:

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real demo on a headless Wayland compositor (sway), with no X server.
 
-    run_wayland_e2e.py demo   PATH/TO/e2e_vpointer PATH/TO/panel_demo
-    run_wayland_e2e.py scale2 PATH/TO/e2e_vpointer PATH/TO/panel_demo
+    run_wayland_e2e.py demo   PATH/TO/e2e_vinput PATH/TO/panel_demo
+    run_wayland_e2e.py scale2 PATH/TO/e2e_vinput PATH/TO/panel_demo
+    run_wayland_e2e.py accessibility PATH/TO/e2e_vinput PATH/TO/panel_demo PATH/TO/panelkit-atspi.so
 
 demo (an output at scale 1): the window is listed by the compositor within
 a second of the start, with its title and size; then the X11 suite's cases
@@ -21,10 +22,15 @@ frames and the caption glyph are doubled whole pixels, text is drawn at the
 full resolution, clicks land where they should; moved to the scale-1
 output, the window is drawn at 96 dpi again.
 
-Exits 77 (skip) when sway, wtype or grim is missing or sway cannot start
-here, saying why.
+accessibility: run_a11y_e2e.py's checks (roles, names, Tab and its focus
+events, actions, selection, Alt+F4) through AT-SPI, as the compositor's user
+(the session bus is that user's); screen extents are the window's own.
+
+Exits 77 (skip) when sway or grim is missing or sway cannot start here
+(or, for accessibility, the AT-SPI tools), saying why.
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -323,11 +329,85 @@ def scale2(desk, exe):
         end(proc)
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def accessibility(sway, vinput, exe, module):
+    """The accessibility run (run_a11y_e2e.py's checks) as the compositor's
+    user: its session bus and the client library must be that user's. The
+    scripts and the bridge module go where that user can read them."""
+    tree = os.path.join(sway.runtime, 'e2e-scripts')
+    for src, dst in ((HERE, os.path.join(tree, 'tests', 'e2e')),
+                     (os.path.join(HERE, 'wayland'), os.path.join(tree, 'tests', 'e2e', 'wayland'))):
+        os.makedirs(dst, exist_ok=True)
+        for name in os.listdir(src):
+            if name.endswith('.py'):
+                shutil.copy(os.path.join(src, name), dst)
+    os.makedirs(os.path.join(tree, 'tools'), exist_ok=True)
+    for name in ('wayland.py', 'xvfb.py'):
+        shutil.copy(os.path.join(HERE, '..', '..', 'tools', name), os.path.join(tree, 'tools'))
+    if sway.user:
+        for root, dirs, files in os.walk(tree):
+            for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                os.chown(name, sway.user[1], sway.user[2])
+    vinput, exe, module = sway.stage([vinput, exe, module])
+    env = dict(sway.env, SDL_VIDEODRIVER='wayland', PANELKIT_A11Y_MODULE=module)
+    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS'):
+        if k in os.environ:
+            env[k] = os.environ[k]
+    script = os.path.join(tree, 'tests', 'e2e', 'run_wayland_e2e.py')
+    python = '/usr/bin/python3' if os.access('/usr/bin/python3', os.X_OK) else sys.executable
+    proc = sway.popen([python, script, 'accessibility-here', vinput, exe], env=env,
+                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    out, _ = proc.communicate(timeout=150)
+    print(out.strip())
+    return proc.returncode
+
+
+def accessibility_here(vinput, exe):
+    """Run as the compositor's user, under it."""
+    from run_a11y_e2e import a11y_bus, missing_tools as missing_a11y_tools, read_and_drive_demo
+    missing = [t for t in missing_a11y_tools() if t not in ('Xvfb', 'xdotool')]
+    if missing:
+        print(f'SKIP: {", ".join(missing)} not installed')
+        return SKIP
+    sway = Sway.attach()
+    desk = WaylandDesktop(sway, vinput)
+    proc = None
+    try:
+        env = dict(desk)
+        with a11y_bus(env) as client:
+            proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            desk.find(TITLE)
+            read_and_drive_demo(desk, client, proc)
+            # Wayland tells no client where its window is (SDL says 0, 0):
+            # screen extents are the window's own.
+            proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            desk.find(TITLE)
+            _, frame = client.wait(lambda: client.app_frame('Panel Test Form'), 'the demo did not come back')
+            panel = client.find(frame, 'panel', 'ToolPanel1')
+            inside = panel.get_extents(client.Atspi.CoordType.WINDOW)
+            screen = panel.get_extents(client.Atspi.CoordType.SCREEN)
+            check((inside.x, inside.y, inside.width, inside.height) == (10, 10, 166, 100),
+                  f'the tool panel\'s window extents are {inside.x}, {inside.y}, {inside.width} x {inside.height}')
+            check((screen.x, screen.y, screen.width, screen.height) == (inside.x, inside.y, inside.width, inside.height),
+                  f'the screen extents {screen.x}, {screen.y}, {screen.width} x {screen.height} are not the window\'s')
+        return 0
+    except Failure as e:
+        print(f'FAIL: {e}')
+        return 1
+    finally:
+        end(proc)
+        desk.close()
+
+
 def main(argv):
-    if len(argv) != 3 or argv[0] not in ('demo', 'scale2'):
+    if len(argv) == 3 and argv[0] == 'accessibility-here':
+        return accessibility_here(argv[1], argv[2])
+    if not ((len(argv) == 3 and argv[0] in ('demo', 'scale2')) or (len(argv) == 4 and argv[0] == 'accessibility')):
         print(__doc__, file=sys.stderr)
         return 2
-    mode, pointer, exe = argv
+    mode, pointer, exe = argv[:3]
     missing = missing_tools()
     if missing:
         print(f'SKIP: {", ".join(missing)} not installed')
@@ -340,6 +420,11 @@ def main(argv):
     try:
         try:
             sway.start()
+            if mode == 'accessibility':
+                rc = accessibility(sway, pointer, exe, argv[3])
+                if rc == 0:
+                    print('PASS')
+                return rc
             desk = WaylandDesktop(sway, pointer)
             exe, = sway.stage([exe])
         except Unavailable as e:

@@ -422,8 +422,7 @@ TPoint SdlBackend::MaxClientSize() {
 TPoint SdlBackend::WindowPosition(WindowId w) {
     Window* win = Find(w);
     if (!win) return TPoint{};
-    // On Wayland only the position last asked for: a client is never told
-    // where its window is.
+    // On Wayland (0, 0): a client is never told where its window is.
     int x = 0, y = 0;
     SDL_GetWindowPosition(win->Handle, &x, &y);
     return Point(x * win->Scale, y * win->Scale);
