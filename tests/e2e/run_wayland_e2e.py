@@ -31,6 +31,7 @@ Exits 77 (skip) when sway or grim is missing or sway cannot start here
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -360,7 +361,8 @@ def accessibility(sway, vinput, exe, module):
     proc = sway.popen([python, script, 'accessibility-here', vinput, exe], env=env,
                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     out, _ = proc.communicate(timeout=150)
-    print(out.strip())
+    if out.strip():
+        print(out.strip())
     return proc.returncode
 
 
@@ -379,19 +381,34 @@ def accessibility_here(vinput, exe):
         with a11y_bus(env) as client:
             proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             desk.find(TITLE)
-            read_and_drive_demo(desk, client, proc)
-            # Wayland tells no client where its window is (SDL says 0, 0):
-            # screen extents are the window's own.
-            proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            desk.find(TITLE)
-            _, frame = client.wait(lambda: client.app_frame('Panel Test Form'), 'the demo did not come back')
+            _, frame = client.wait(lambda: client.app_frame('Panel Test Form'),
+                                   'the demo never showed up on the accessibility bus')
+            # Wayland tells no client where its window is: once the window
+            # is on an output, SDL places it at that output's origin (0, 0
+            # here), so screen extents are the window's own.
             panel = client.find(frame, 'panel', 'ToolPanel1')
             inside = panel.get_extents(client.Atspi.CoordType.WINDOW)
-            screen = panel.get_extents(client.Atspi.CoordType.SCREEN)
             check((inside.x, inside.y, inside.width, inside.height) == (10, 10, 166, 100),
                   f'the tool panel\'s window extents are {inside.x}, {inside.y}, {inside.width} x {inside.height}')
-            check((screen.x, screen.y, screen.width, screen.height) == (inside.x, inside.y, inside.width, inside.height),
-                  f'the screen extents {screen.x}, {screen.y}, {screen.width} x {screen.height} are not the window\'s')
+
+            def screen():
+                e = panel.get_extents(client.Atspi.CoordType.SCREEN)
+                return e.x, e.y, e.width, e.height
+            client.wait(lambda: screen() == (10, 10, 166, 100), f'the screen extents {screen()} are not the window\'s',
+                        timeout=10)
+            read_and_drive_demo(desk, client, proc)
+            # Asleep on the display and the bus together, the demo still
+            # ends at once on SIGTERM.
+            proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            desk.find(TITLE)
+            client.wait(lambda: client.app_frame('Panel Test Form'), 'the demo did not come back on the bus')
+            time.sleep(0.3)
+            proc.send_signal(signal.SIGTERM)
+            try:
+                rc = proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                raise Failure('with the accessibility bus on, the demo did not end on SIGTERM')
+            check(rc == 0, f'exit code {rc} after SIGTERM: {proc.stderr.read().strip()}')
         return 0
     except Failure as e:
         print(f'FAIL: {e}')

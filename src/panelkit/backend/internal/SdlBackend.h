@@ -157,6 +157,9 @@ private:
     bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline);
+    // On Wayland with a wait source: sleeps on the display's socket and the
+    // source's descriptors together.
+    bool WaitOnWayland(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
     std::map<WindowId, Window> FWindows;
     std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
@@ -166,6 +169,7 @@ private:
     int FFirstFrameFd = -1;
     void* FX11Display = nullptr;  // the X display, once a window exists on one
     int FX11Fd = -1;              // and its connection
+    int FWaylandFd = -1;          // the Wayland display's socket, once a window exists on one
     bool FForcePump = true;       // read the display at the next chance
     int FDpi = 0;                 // the logical resolution, once asked
     TPoint FMaxClient{0, 0};      // the desktop's extent, once asked

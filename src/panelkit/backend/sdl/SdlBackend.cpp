@@ -16,6 +16,7 @@
 #include <panelkit/backend/internal/SdlBackend.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <new>
 #include <thread>
 #include <optional>
+#include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -167,6 +169,21 @@ constexpr int kMaxSourceFds = 16;
 
 bool IsVirtualDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+// The socket of the Wayland display a window is on, or -1. The client
+// library is SDL's, already loaded: its one function is borrowed.
+int WaylandConnectionFd(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.display) return -1;
+    void* lib = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return -1;
+    using GetFd = int (*)(wl_display*);
+    const auto getFd = reinterpret_cast<GetFd>(dlsym(lib, "wl_display_get_fd"));
+    const int fd = getFd ? getFd(info.info.wl.display) : -1;
+    dlclose(lib);
+    return fd;
 }
 
 // Points that hold a length of pixels at a scale, rounded up.
@@ -326,6 +343,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
         }
     }
     if (!FX11Display) WaitOnX11(SdlX11Display(handle));
+    if (FPointWindows && FWaylandFd < 0) FWaylandFd = WaylandConnectionFd(handle);
     // Read now that the display is open: SDL counts clicks by it.
     DesktopInput();
     const WindowId id = SDL_GetWindowID(handle);
@@ -422,7 +440,8 @@ TPoint SdlBackend::MaxClientSize() {
 TPoint SdlBackend::WindowPosition(WindowId w) {
     Window* win = Find(w);
     if (!win) return TPoint{};
-    // On Wayland (0, 0): a client is never told where its window is.
+    // On Wayland a client is never told where its window is: SDL gives the
+    // origin of the output it went to (before that, where it was asked to be).
     int x = 0, y = 0;
     SDL_GetWindowPosition(win->Handle, &x, &y);
     return Point(x * win->Scale, y * win->Scale);
@@ -928,6 +947,7 @@ bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_po
 
 bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
     using namespace std::chrono;
+    if (FWaitSource && FWaylandFd >= 0) return WaitOnWayland(ev, deadline);
     // SDL cannot sleep on another source's descriptors: serve it in short
     // slices instead.
     if (FWaitSource) {
@@ -941,6 +961,53 @@ bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> de
         return WaitInSdlPlain(ev, until);
     }
     return WaitInSdlPlain(ev, deadline);
+}
+
+bool SdlBackend::WaitOnWayland(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    using namespace std::chrono;
+    // SIGINT and SIGTERM wait until the sleep: SDL turns them into a quit
+    // when it next reads events, which must not be left for some later wake.
+    sigset_t quit, running;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    for (;;) {
+        if (PollEvent(ev)) return true;
+        pthread_sigmask(SIG_BLOCK, &quit, &running);
+        // SDL sends what is queued and takes in what the socket holds:
+        // after this only the socket tells of news.
+        SDL_PumpEvents();
+        FLastPump = Clock::now();
+        FForcePump = false;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            pthread_sigmask(SIG_SETMASK, &running, nullptr);
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        if (deadline && now >= *deadline) {
+            pthread_sigmask(SIG_SETMASK, &running, nullptr);
+            return false;
+        }
+        pollfd p[1 + kMaxSourceFds] = {{FWaylandFd, POLLIN, 0}};
+        int sourceMs = -1;
+        const int count = 1 + FWaitSource->PrepareWait(p + 1, kMaxSourceFds, sourceMs);
+        // SDL repeats a held key itself, on its own clock.
+        std::optional<Clock::time_point> until = deadline;
+        if (sourceMs >= 0 && (!until || *until > now + milliseconds(sourceMs))) until = now + milliseconds(sourceMs);
+        if (FKeyHeld && (!until || *until > now + milliseconds(10))) until = now + milliseconds(10);
+        timespec ts{};
+        if (until) {
+            const auto ns = duration_cast<nanoseconds>(*until - now).count();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        sigset_t sleeping = running;
+        sigdelset(&sleeping, SIGINT);
+        sigdelset(&sleeping, SIGTERM);
+        if (ppoll(p, static_cast<nfds_t>(count), until ? &ts : nullptr, &sleeping) != 0) FForcePump = true;
+        pthread_sigmask(SIG_SETMASK, &running, nullptr);
+        if (FWaitSource->FinishWait(p + 1, count - 1)) return false;
+    }
 }
 
 bool SdlBackend::WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
