@@ -4,6 +4,7 @@
     run_wayland_e2e.py demo   PATH/TO/e2e_vinput PATH/TO/panel_demo
     run_wayland_e2e.py scale2 PATH/TO/e2e_vinput PATH/TO/panel_demo
     run_wayland_e2e.py accessibility PATH/TO/e2e_vinput PATH/TO/panel_demo PATH/TO/panelkit-atspi.so
+    run_wayland_e2e.py hints  PATH/TO/e2e_vinput PATH/TO/load_form
 
 demo (an output at scale 1): the window is listed by the compositor within
 a second of the start, with its title and size; then the X11 suite's cases
@@ -22,6 +23,8 @@ frames and the caption glyph are doubled whole pixels, text is drawn at the
 full resolution, clicks land where they should; moved to the scale-1
 output, the window is drawn at 96 dpi again.
 
+hints: run_hint_e2e.py's case, the hint drawn inside the form.
+
 accessibility: run_a11y_e2e.py's checks (roles, names, Tab and its focus
 events, actions, selection, Alt+F4) through AT-SPI, as the compositor's user
 (the session bus is that user's); screen extents are the window's own.
@@ -39,6 +42,7 @@ import time
 from run_demo_e2e import BORDER, CB_RES, CLIENT, FACE, HIDE, PANEL, SHOW, at, click, end, roll_up_and_back, \
     signals_end_it, start_demo, wait_for
 from run_desktop_e2e import CB_ST, WHITE, FORM_HEIGHT, lost_click, wheel_scrolls_list
+from run_hint_e2e import CLIENT as HINT_CLIENT, hint_shows_and_goes
 from run_window_e2e import SKIP, Failure, check, pixel, screenshot, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'wayland'))
@@ -48,7 +52,8 @@ TITLE = '^Panel Test Form$'
 # Windows go where the X11 runs find them (no window manager there: the
 # form's own Left and Top plus its frame), so that the cases share their
 # coordinates.
-PLACE = [f'for_window [title="{TITLE}"] move position {CLIENT[0]} {CLIENT[1]}']
+PLACE = [f'for_window [title="{TITLE}"] move position {CLIENT[0]} {CLIENT[1]}',
+         f'for_window [title="^Hint Probe$"] move position {HINT_CLIENT[0]} {HINT_CLIENT[1]}']
 FORM = (315, 224)             # the client size at 96 dpi
 CB_DR = (201, 72, 105, 19)
 
@@ -421,7 +426,8 @@ def accessibility_here(vinput, exe):
 def main(argv):
     if len(argv) == 3 and argv[0] == 'accessibility-here':
         return accessibility_here(argv[1], argv[2])
-    if not ((len(argv) == 3 and argv[0] in ('demo', 'scale2')) or (len(argv) == 4 and argv[0] == 'accessibility')):
+    if not ((len(argv) == 3 and argv[0] in ('demo', 'scale2', 'hints')) or
+            (len(argv) == 4 and argv[0] == 'accessibility')):
         print(__doc__, file=sys.stderr)
         return 2
     mode, pointer, exe = argv[:3]
@@ -447,7 +453,7 @@ def main(argv):
         except Unavailable as e:
             print(f'SKIP: {e}')
             return SKIP
-        (demo if mode == 'demo' else scale2)(desk, exe)
+        {'demo': demo, 'scale2': scale2, 'hints': hint_shows_and_goes}[mode](desk, exe)
     except (Failure, WaylandError, subprocess.SubprocessError, OSError) as e:
         print(f'FAIL: {e}', file=sys.stderr)
         return 1

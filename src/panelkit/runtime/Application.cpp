@@ -487,9 +487,22 @@ void TApplication::ShowHintNow() {
     if (FHintForm->CaptureControl()) return;
     const std::string text = GetShortHint(c->Hint());
     if (text.empty()) return;
-    if (!FHintWindow) FHintWindow = new THintWindow(this, *this);
     const TPoint pointer = FBackend->CursorPos();
-    FHintWindow->ActivateHint(pointer, text, FBackend->WorkArea());
+    if (FBackend->SupportsPopups()) {
+        if (!FHintWindow) FHintWindow = new THintWindow(this, *this);
+        FHintWindow->ActivateHint(pointer, text, FBackend->WorkArea());
+    } else {
+        // Inside the form, which frees it with itself.
+        if (FHintPanel && FHintPanelForm != FHintForm) {
+            delete FHintPanel;
+            FHintPanel = nullptr;
+        }
+        if (!FHintPanel) {
+            FHintPanel = new THintPanel(FHintForm);
+            FHintPanelForm = FHintForm;
+        }
+        FHintPanel->ActivateHint(FHintForm, FHintForm->ScreenToClient(pointer), text);
+    }
     FHintShown = true;
     FHintDone = true;
     if (FHintHidePause > 0) {
@@ -501,6 +514,7 @@ void TApplication::ShowHintNow() {
 void TApplication::HideHint() {
     if (FHintTimer) FHintTimer->SetEnabled(false);
     if (FHintShown && FHintWindow) FHintWindow->ReleaseHint();
+    if (FHintShown && FHintPanel) FHintPanel->ReleaseHint();
     FHintShown = false;
 }
 
@@ -565,6 +579,11 @@ void TApplication::FormDestroying(TForm* f) {
     }
     if (f == FHintWindow) {
         FHintWindow = nullptr;
+        FHintShown = false;
+    }
+    if (f == FHintPanelForm) {
+        FHintPanel = nullptr;
+        FHintPanelForm = nullptr;
         FHintShown = false;
     }
     if (f->IsPopup()) {

@@ -52,8 +52,9 @@ public:
     TPoint WindowPosition(WindowId w) override;
     void MoveWindow(WindowId w, TPoint screen) override;
     // On X11, where SDL makes override-redirect popup windows; elsewhere
-    // (Wayland, the virtual drivers) lists stay inside their form.
-    // PANELKIT_POPUPS=0 turns them off, =1 on.
+    // (Wayland, the virtual drivers) lists and hints stay inside their
+    // form. PANELKIT_POPUPS=0 turns them off, =1 on (not on Wayland, where
+    // SDL 2.26's popup surfaces end the program's connection).
     bool SupportsPopups() override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;

@@ -320,7 +320,8 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     // On X11 a popup is an override-redirect window: no frame, never given
     // the keyboard by a window manager, above the others.
     if (params.Popup)
-        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP |
+                 (FPointWindows ? 0 : SDL_WINDOW_POPUP_MENU);
     // Measured in points where the display does that; the buffer then has
     // the output's full resolution.
     const int scale = PixelScale();
@@ -452,6 +453,9 @@ void SdlBackend::MoveWindow(WindowId w, TPoint screen) {
 }
 
 bool SdlBackend::SupportsPopups() {
+    // SDL 2.26 makes its Wayland popup surfaces with an incomplete
+    // positioner, which the compositor answers by closing the connection.
+    if (FPointWindows) return false;
     if (const char* v = std::getenv("PANELKIT_POPUPS"); v && *v) return std::strcmp(v, "0") != 0;
     return DriverName() == "x11";
 }
