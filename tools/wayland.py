@@ -308,7 +308,7 @@ def main(argv):
     if not argv:
         print(__doc__, file=sys.stderr)
         return 2
-    sway = Sway(scale=int(scale) if scale == int(scale) else scale)
+    sway = Sway(scale=int(scale) if scale == int(scale) else scale, size=(int(1024 * scale), int(768 * scale)))
     try:
         sway.start()
     except (WaylandError, OSError) as e:
