@@ -11,11 +11,12 @@ a second of the start, with its title and size; then the X11 suite's cases
 run unchanged through a Wayland desktop (wayland/desktop.py): a combo box
 choice, "Hide" rolls the tool panel up and "Show" down again, Alt+F4 and
 the signals end the demo with 0, the click after a keyboard-opened list, the
-wheel in an open list. Besides: lists stay inside the form (SDL 2.26 makes
-no popup surfaces) and leave no grab behind, the keyboard works after a
-list, the panel's edges show resize cursors, a drag moves the panel, a
-compositor's resize moves the anchored buttons, and the compositor's close
-ends the demo with 0.
+wheel in an open list. Besides: lists stay inside the form (SDL 2.26's popup
+surfaces cannot serve, docs/architecture.md) and leave no grab behind, the
+keyboard works after a list, the panel's edges show resize cursors, a drag
+moves the panel, a compositor's resize moves the anchored buttons, the
+compositor's close ends the demo with 0, and a Wayland display that is not
+there is named in the demo's error.
 
 scale2 (an output at scale 2, a second one at scale 1 beside it): the form
 is laid out at 192 dpi and drawn into a buffer of twice the window's size:
@@ -223,9 +224,27 @@ def resize_and_close(desk, exe):
         end(proc)
 
 
+def missing_display_is_named(desk, exe):
+    """A WAYLAND_DISPLAY with no compositor behind it, and no X display:
+    exit code 1 and an error that says what was tried."""
+    env = dict(desk, WAYLAND_DISPLAY='wayland-nowhere')
+    env.pop('SDL_VIDEODRIVER')
+    proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        _, errors = proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure('without a display the demo did not end')
+    finally:
+        end(proc)
+    check(proc.returncode == 1, f'without a display the exit code is {proc.returncode}')
+    check('no display available' in errors and 'WAYLAND_DISPLAY=wayland-nowhere' in errors,
+          f'the error does not say what was tried: {errors.strip()!r}')
+
+
 def demo(desk, exe):
     for case in (appears_at_once, roll_up_and_back, signals_end_it, lost_click, wheel_scrolls_list,
-                 lists_stay_inside, keyboard_after_list, panel_cursors, panel_drag, resize_and_close):
+                 lists_stay_inside, keyboard_after_list, panel_cursors, panel_drag, resize_and_close,
+                 missing_display_is_named):
         print(f'case {case.__name__}', flush=True)
         case(desk, exe)
 

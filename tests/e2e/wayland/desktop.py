@@ -45,20 +45,24 @@ def windows(tree):
 
 def keep_gl_loaded(env):
     """What keeps Mesa's EGL and software driver loaded to the end of a
-    program under a sanitizer. SDL draws through them on Wayland, they keep
-    some memory to the end, and unloaded at exit they leave the leak checker
-    no module name that a suppression could match."""
-    if 'ASAN_OPTIONS' not in env:
-        return {}
+    program, for a sanitizer's leak check. SDL draws through them on
+    Wayland, they keep some memory to the end, and unloaded at exit they
+    leave the leak checker no module name that a suppression could match.
+    A program built without the sanitizer loads them all the same."""
     libs = [found[0] for found in (sorted(glob.glob(pattern)) for pattern in
                                    ('/usr/lib/*/libEGL_mesa.so.0', '/usr/lib/*/dri/swrast_dri.so')) if found]
     if not libs:
         return {}
     # Preloaded, they come before the sanitizer's runtime in the list.
-    return {'LD_PRELOAD': ' '.join(libs), 'ASAN_OPTIONS': env['ASAN_OPTIONS'] + ':verify_asan_link_order=0'}
+    options = env.get('ASAN_OPTIONS')
+    return {'LD_PRELOAD': ' '.join(libs),
+            'ASAN_OPTIONS': (options + ':' if options else '') + 'verify_asan_link_order=0'}
 
 
 class WaylandDesktop(dict):
+    """The environment of programs under test on a running Sway, with the
+    virtual input devices of input_exe (e2e_vinput) for its lifetime."""
+
     def __init__(self, sway, input_exe):
         super().__init__(sway.env)
         self['SDL_VIDEODRIVER'] = 'wayland'
