@@ -162,15 +162,16 @@ TEST_F(DemoForm, ResizingKeepsSidePanelAndButtonsAtTheirEdges) {
     EXPECT_EQ(F->ToolPanel1->BoundsRect(), Bounds(10, 10, 166, 100));
 }
 
-TEST_F(DemoForm, TabCyclesHideShowAndTheThreeBoxes) {
+TEST_F(DemoForm, TabCyclesHideShowTheThreeBoxesAndTheToolPanel) {
     Show();
     std::vector<TWinControl*> seen;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         seen.push_back(F->ActiveControl());
         B->PressKey(VK_TAB);
         App->ProcessMessages();
     }
-    const std::vector<TWinControl*> expect = {F->Button2, F->Button1, F->cbRes, F->cbDr, F->cbST, F->Button2};
+    const std::vector<TWinControl*> expect = {F->Button2, F->Button1, F->cbRes, F->cbDr, F->cbST, F->ToolPanel1,
+                                              F->Button2};
     EXPECT_EQ(seen, expect);
 }
 

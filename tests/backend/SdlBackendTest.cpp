@@ -354,9 +354,10 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         b.Button = m;
         return b;
     };
-    auto withKey = [](BackendEvent b, uint16_t k, TShiftState s) {
+    auto withKey = [](BackendEvent b, uint16_t k, TShiftState s, uint32_t sym = 0) {
         b.Key = k;
         b.Shift = s;
+        b.KeySym = sym;
         return b;
     };
     const std::vector<Case> cases = {
@@ -370,7 +371,7 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
          withButton(ev(BackendEvent::MouseDown, 1, 2), mbMiddle)},
         {"side button", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 2), std::nullopt},
         {"wheel", wheel, std::nullopt},
-        {"tab", key(SDL_KEYDOWN, SDLK_TAB, KMOD_NONE), withKey(ev(BackendEvent::KeyDown), VK_TAB, 0)},
+        {"tab", key(SDL_KEYDOWN, SDLK_TAB, KMOD_NONE), withKey(ev(BackendEvent::KeyDown), VK_TAB, 0, 0xFF09)},
         {"shift+tab", key(SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyDown), VK_TAB, ssShift)},
         {"alt+f4", key(SDL_KEYDOWN, SDLK_F4, KMOD_RALT), withKey(ev(BackendEvent::KeyDown), VK_F4, ssAlt)},
         {"ctrl+space up", key(SDL_KEYUP, SDLK_SPACE, KMOD_LCTRL), withKey(ev(BackendEvent::KeyUp), VK_SPACE, ssCtrl)},
@@ -386,17 +387,17 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         {"page up", key(SDL_KEYDOWN, SDLK_PAGEUP, 0), withKey(ev(BackendEvent::KeyDown), VK_PRIOR, 0)},
         {"page down", key(SDL_KEYDOWN, SDLK_PAGEDOWN, 0), withKey(ev(BackendEvent::KeyDown), VK_NEXT, 0)},
         {"delete", key(SDL_KEYDOWN, SDLK_DELETE, 0), withKey(ev(BackendEvent::KeyDown), VK_DELETE, 0)},
-        {"insert", key(SDL_KEYDOWN, SDLK_INSERT, 0), withKey(ev(BackendEvent::KeyDown), VK_INSERT, 0)},
+        {"insert", key(SDL_KEYDOWN, SDLK_INSERT, 0), withKey(ev(BackendEvent::KeyDown), VK_INSERT, 0, 0xFF63)},
         {"alt down", key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT), withKey(ev(BackendEvent::KeyDown), VK_MENU, ssAlt)},
         {"right alt up", key(SDL_KEYUP, SDLK_RALT, 0), withKey(ev(BackendEvent::KeyUp), VK_MENU, 0)},
         {"backspace", key(SDL_KEYDOWN, SDLK_BACKSPACE, 0), withKey(ev(BackendEvent::KeyDown), VK_BACK, 0)},
         {"shift+end", key(SDL_KEYDOWN, SDLK_END, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyDown), VK_END, ssShift)},
-        {"ctrl+a", key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL), withKey(ev(BackendEvent::KeyDown), 'A', ssCtrl)},
+        {"ctrl+a", key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL), withKey(ev(BackendEvent::KeyDown), 'A', ssCtrl, 'a')},
         {"ctrl+shift+z", key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT),
-         withKey(ev(BackendEvent::KeyDown), 'Z', ssCtrl | ssShift)},
+         withKey(ev(BackendEvent::KeyDown), 'Z', ssCtrl | ssShift, 'Z')},
         {"alt+g", key(SDL_KEYDOWN, SDLK_g, KMOD_LALT), withKey(ev(BackendEvent::KeyDown), 'G', ssAlt)},
         {"ctrl+c on a Cyrillic layout", key(SDL_KEYDOWN, 0x441, KMOD_LCTRL, SDL_SCANCODE_C),
-         withKey(ev(BackendEvent::KeyDown), 'C', ssCtrl)},
+         withKey(ev(BackendEvent::KeyDown), 'C', ssCtrl, 0x01000441)},
         {"keypad home", key(SDL_KEYDOWN, SDLK_KP_7, 0), withKey(ev(BackendEvent::KeyDown), VK_HOME, 0)},
         {"keypad end", key(SDL_KEYDOWN, SDLK_KP_1, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyDown), VK_END, ssShift)},
         {"keypad left", key(SDL_KEYDOWN, SDLK_KP_4, 0), withKey(ev(BackendEvent::KeyDown), VK_LEFT, 0)},
@@ -405,10 +406,18 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         {"keypad down", key(SDL_KEYDOWN, SDLK_KP_2, 0), withKey(ev(BackendEvent::KeyDown), VK_DOWN, 0)},
         {"keypad delete", key(SDL_KEYDOWN, SDLK_KP_PERIOD, 0), withKey(ev(BackendEvent::KeyDown), VK_DELETE, 0)},
         {"keypad insert", key(SDL_KEYDOWN, SDLK_KP_0, 0), withKey(ev(BackendEvent::KeyDown), VK_INSERT, 0)},
-        {"keypad 7 with NumLock on types text", key(SDL_KEYDOWN, SDLK_KP_7, KMOD_NUM), std::nullopt},
-        {"a key no control wants", key(SDL_KEYDOWN, SDLK_CAPSLOCK, 0), std::nullopt},
+        {"keypad insert's symbol without NumLock", key(SDL_KEYUP, SDLK_KP_0, 0),
+         withKey(ev(BackendEvent::KeyUp), VK_INSERT, 0, 0xFF9E)},
+        // Keys no control wants still come, by their symbol, for assistive
+        // technology.
+        {"keypad 7 with NumLock on types text", key(SDL_KEYDOWN, SDLK_KP_7, KMOD_NUM),
+         withKey(ev(BackendEvent::KeyDown), 0, 0, 0xFFB7)},
+        {"caps lock", key(SDL_KEYDOWN, SDLK_CAPSLOCK, 0), withKey(ev(BackendEvent::KeyDown), 0, 0, 0xFFE5)},
+        {"shift alone", key(SDL_KEYUP, SDLK_LSHIFT, KMOD_LSHIFT), withKey(ev(BackendEvent::KeyUp), 0, ssShift, 0xFFE1)},
+        {"a key without a symbol", key(SDL_KEYDOWN, SDLK_AUDIOPLAY, 0), std::nullopt},
         {"pointer left the window", window(SDL_WINDOWEVENT_LEAVE, id), ev(BackendEvent::MouseLeaveWindow)},
         {"close box", window(SDL_WINDOWEVENT_CLOSE, id), ev(BackendEvent::CloseRequest)},
+        {"the keyboard came", window(SDL_WINDOWEVENT_FOCUS_GAINED, id), ev(BackendEvent::FocusGained)},
         {"exposed", window(SDL_WINDOWEVENT_EXPOSED, id), ev(BackendEvent::Exposed)},
         {"someone else's window", window(SDL_WINDOWEVENT_CLOSE, id + 1000), std::nullopt},
         {"quit", quit, ev(BackendEvent::Quit)},
@@ -427,6 +436,9 @@ TEST_F(SdlBackendTest, InputEventsTranslate) {
         EXPECT_EQ(got.Button, c.Out->Button);
         EXPECT_EQ(got.Key, c.Out->Key);
         EXPECT_EQ(got.Shift, c.Out->Shift);
+        if (c.Out->KeySym) {
+            EXPECT_EQ(got.KeySym, c.Out->KeySym);
+        }
     }
 }
 

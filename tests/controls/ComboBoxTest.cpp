@@ -6,6 +6,9 @@
 #include <panelkit/controls/ComboBox.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/controls/PopupWindow.h>
+#include <panelkit/controls/Caret.h>
+#include <panelkit/streaming/Reader.h>
+#include <panelkit/streaming/Writer.h>
 #include "support/Fixture.h"
 
 using namespace panelkit;
@@ -626,6 +629,206 @@ TEST_P(ListPlaceTest, MouseWheelAndKeysWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PopupOrInForm, ListPlaceTest, ::testing::Bool());
+
+// --- The editable box (csDropDown) -------------------------------------------
+
+class EditableComboTest : public ComboBoxTest {
+protected:
+    void SetUp() override {
+        ComboBoxTest::SetUp();
+        Box = Make(40, 80, {"Apple", "Banana", "Cherry", "Bandana"});
+        Box->SetStyle(csDropDown);
+        Box->SetName("Box");
+        Box->OnChange = TNotifyEvent([this](TObject* s) {
+            EXPECT_EQ(s, Box);
+            Texts.push_back(Box->Text());
+        });
+        ShowForm();
+    }
+    void Type(std::string_view text) {
+        Backend->TypeText(text);
+        App->ProcessMessages();
+    }
+    void Focus() {
+        Box->SetFocus();
+        App->ProcessMessages();
+    }
+
+    TComboBox* Box = nullptr;
+    std::vector<std::string> Texts;  // the text at each OnChange
+};
+
+// Typing completes from the list: the rest of the first item that starts
+// with what was typed follows, selected, and the index follows the text.
+TEST_F(EditableComboTest, TypingCompletesFromTheList) {
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, uint16_t>> Input;  // text typed, or a key
+        std::string Text;
+        std::string Selected;
+        int ItemIndex;
+    };
+    const Case cases[] = {
+        {"OneLetter", {{"b", 0}}, "banana", "anana", 1},
+        {"TwoLetters", {{"ba", 0}}, "banana", "nana", 1},
+        {"TypingOnReplacesTheCompletion", {{"band", 0}}, "bandana", "ana", 3},
+        {"WholeItemInAnotherCase", {{"CHERRY", 0}}, "CHERRY", "", 2},
+        {"NoItemStartsWithIt", {{"kiwi", 0}}, "kiwi", "", -1},
+        {"BackspaceTakesTheCompletionOnly", {{"ba", 0}, {"", VK_BACK}}, "ba", "", -1},
+        {"AndDoesNotCompleteAgain", {{"ba", 0}, {"", VK_BACK}, {"", VK_BACK}}, "b", "", -1},
+        {"InTheMiddleNothingCompletes", {{"ap", 0}, {"", VK_DELETE}, {"", VK_LEFT}, {"x", 0}}, "axp", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Box->SetText("");
+        Focus();
+        Texts.clear();
+        for (const auto& [text, key] : c.Input) {
+            if (key)
+                Key(key);
+            else
+                Type(text);
+        }
+        EXPECT_EQ(Box->Text(), c.Text);
+        EXPECT_EQ(Box->SelText(), c.Selected);
+        EXPECT_EQ(Box->ItemIndex(), c.ItemIndex);
+        ASSERT_FALSE(Texts.empty()) << "the user's typing raises OnChange";
+        EXPECT_EQ(Texts.back(), c.Text) << "OnChange sees the completed text";
+    }
+    EXPECT_FALSE(Box->DroppedDown()) << "typing does not open the list";
+}
+
+TEST_F(EditableComboTest, ChoosingFromTheListPutsTheItemInTheFieldSelected) {
+    Focus();
+    Type("kiwi");
+    Texts.clear();
+    Key(VK_DOWN, ssAlt);
+    ASSERT_TRUE(Box->DroppedDown());
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_FALSE(Box->DroppedDown());
+    EXPECT_EQ(Box->ItemIndex(), 1);
+    EXPECT_EQ(Box->Text(), "Banana");
+    EXPECT_EQ(Box->SelText(), "Banana");
+    EXPECT_EQ(Texts, std::vector<std::string>{"Banana"});
+    // F4 opens it too, and a click on an item chooses with the mouse.
+    Key(VK_F4);
+    ASSERT_TRUE(Box->DroppedDown());
+    const TRect r = Box->DropDownRect();
+    Click(r.Left + 20, r.Top + 1 + 2 * 13 + 6);
+    EXPECT_EQ(Box->Text(), "Cherry");
+    EXPECT_EQ(Texts.back(), "Cherry");
+    // Closed, Up and Down step through the items.
+    Key(VK_UP);
+    EXPECT_EQ(Box->Text(), "Banana");
+    EXPECT_EQ(Box->ItemIndex(), 1);
+    EXPECT_EQ(Texts.back(), "Banana");
+}
+
+TEST_F(EditableComboTest, TheFieldIsAnEditAndOnlyTheButtonOpens) {
+    Box->SetText("Apple");
+    // A click in the field places the caret there.
+    const int fieldLeft = Box->Left() + 2 + 1;
+    Click(fieldLeft + 1, Box->Top() + 9);
+    EXPECT_FALSE(Box->DroppedDown());
+    EXPECT_TRUE(Box->Focused());
+    EXPECT_EQ(Box->SelStart(), 0);
+    EXPECT_EQ(Box->SelLength(), 0);
+    EXPECT_EQ(CaretState().Owner, Box);
+    EXPECT_EQ(Backend->TextInputWindow(), Form->Window());
+    // A double click selects the word.
+    Press();
+    Release();
+    EXPECT_EQ(Box->SelText(), "Apple");
+    Advance(1000);
+    Click(Box->Left() + Box->Width() - 8, Box->Top() + 9);
+    EXPECT_TRUE(Box->DroppedDown());
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Box->Text(), "Apple");
+}
+
+TEST_F(EditableComboTest, TheProgramSetsTextAndIndexWithoutOnChange) {
+    Box->SetItemIndex(2);
+    EXPECT_EQ(Box->Text(), "Cherry");
+    Box->SetText("banana");
+    EXPECT_EQ(Box->ItemIndex(), 1) << "the text equals an item, ignoring case";
+    EXPECT_EQ(Box->Text(), "banana");
+    Box->SetText("Grape");
+    EXPECT_EQ(Box->ItemIndex(), -1);
+    Box->SetItemIndex(-1);
+    EXPECT_EQ(Box->Text(), "");
+    EXPECT_TRUE(Texts.empty());
+    // A list that changes under the text follows it.
+    Box->SetText("Grape");
+    Box->Items()->Add("grape");
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    // Another style keeps the selection and shows it.
+    Box->SetStyle(csDropDownList);
+    EXPECT_EQ(Box->Text(), "grape");
+    EXPECT_FALSE(Box->AccessibleHasText());
+    Box->SetStyle(csDropDown);
+    EXPECT_EQ(Box->Text(), "grape");
+    EXPECT_TRUE(Texts.empty());
+}
+
+TEST_F(EditableComboTest, TheBoxIsOneTabStopAndKeepsTheFocusAndTheCaret) {
+    auto* after = new TButton(Form);
+    after->SetParent(Form);
+    after->SetBounds(200, 80, 75, 25);
+    Focus();
+    EXPECT_EQ(Form->ActiveControl(), Box);
+    EXPECT_EQ(CaretState().Owner, Box);
+    Key(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), after);
+    EXPECT_EQ(Backend->TextInputWindow(), kNoWindow);
+    EXPECT_EQ(CaretState().Owner, nullptr);
+    Key(VK_TAB, ssShift);
+    EXPECT_EQ(Form->ActiveControl(), Box);
+    EXPECT_EQ(Backend->TextInputWindow(), Form->Window());
+    // A list that cannot be edited takes no text.
+    Combo->SetFocus();
+    App->ProcessMessages();
+    EXPECT_EQ(Backend->TextInputWindow(), kNoWindow);
+}
+
+TEST_F(EditableComboTest, AssistiveTechnologyReadsTheFieldThroughTheBox) {
+    Box->SetText("Cherry");
+    Focus();
+    EXPECT_EQ(Box->AccessibleRole(), TAccRole::ComboBox);
+    EXPECT_TRUE(Box->AccessibleHasText());
+    EXPECT_TRUE(Box->AccessibleStates() & asEditable);
+    EXPECT_EQ(Box->AccessibleText(), "Cherry");
+    int a = -1, b = -1;
+    ASSERT_TRUE(Box->AccessibleTextSelection(a, b)) << "the focus selected it all";
+    EXPECT_EQ(b - a, 6);
+    EXPECT_TRUE(Box->ReplaceAccessibleText(0, 6, "Apple"));
+    EXPECT_EQ(Box->ItemIndex(), 0);
+    EXPECT_EQ(Texts.back(), "Apple");
+    EXPECT_FALSE(Combo->AccessibleHasText());
+}
+
+TEST_F(EditableComboTest, DescriptionsStoreTheTextOfAnEditableBoxOnly) {
+    Box->OnChange = nullptr;
+    Combo->OnChange = nullptr;
+    Combo->SetName("List");
+    Combo->SetStyle(csDropDownList);
+    Combo->SetItemIndex(1);
+    Box->SetText("Kiwi");
+    Form->SetName("Form1");
+    const std::string text = WriteComponent(Form);
+    EXPECT_NE(text.find("Text = \"Kiwi\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("Text = \"TRUE\""), std::string::npos) << text;
+    auto* copy = new TForm(App.get());
+    ReadComponent(text, copy);
+    EXPECT_EQ(WriteComponent(copy), text);
+    auto* read = static_cast<TComboBox*>(copy->FindComponent("Box"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Text(), "Kiwi");
+    EXPECT_EQ(read->ItemIndex(), -1);
+    EXPECT_EQ(read->Style(), csDropDown);
+    EXPECT_EQ(copy->ComponentCount(), Form->ComponentCount()) << "the field is no component of the form";
+}
 
 }  // namespace
 

@@ -6,11 +6,15 @@
 Under Xvfb, with a private D-Bus session and the AT-SPI bus launcher, and
 with assistive technology switched on the way a desktop does it
 (org.a11y.Status IsEnabled), it checks through the AT-SPI client library:
-the roles and names of the demo's tree, a label's text through the text
+the roles and names of the demo's tree, the frame active only while its
+window has the keyboard (window activate and deactivate events, the focus
+told again on activation), a label's text through the text
 interface; that Tab moves the focused state
-(and its events) through Hide, Show and the three combo boxes; that the
+(and its events) through Hide, Show, the three combo boxes and the tool
+panel's caption bar; that the
 "Hide" button's action rolls the tool panel up (collapsed) and its caption
-bar's action rolls it down (expanded); and that choosing a combo item
+bar's action rolls it down (expanded), the slide's moves told as bounds
+changes no more than once a step; and that choosing a combo item
 through the selection interface changes the tool panel's setting. With
 --dump it writes the tree as the client library sees it to FILE.
 Exits 77 (skip) when Xvfb, xdotool, dbus-daemon, the bus launcher or the
@@ -70,7 +74,8 @@ class Client:
         self.events = []
         self.listener = Atspi.EventListener.new(self._heard)
         for kind in ('object:state-changed:focused', 'object:state-changed:collapsed',
-                     'object:state-changed:expanded'):
+                     'object:state-changed:expanded', 'window:activate', 'window:deactivate',
+                     'object:bounds-changed'):
             self.listener.register(kind)
 
     def _heard(self, ev):
@@ -151,10 +156,12 @@ def set_desktop_accessibility(on):
 
 
 @contextlib.contextmanager
-def a11y_bus(env):
+def a11y_bus(env, enabled=True, with_client=True):
     """A private session bus and the AT-SPI bus launcher, with assistive
-    technology switched on, for programs started with env (which gets the
-    bus's address); yields the client. Both are stopped on the way out."""
+    technology switched on (or off), for programs started with env (which
+    gets the bus's address); yields a client (unless with_client is false).
+    Both are stopped on the way out. The client library and GLib's bus
+    connection serve one session a process."""
     bus = launcher = None
     try:
         bus, address = start_session_bus()
@@ -165,8 +172,8 @@ def a11y_bus(env):
         os.environ['DBUS_SESSION_BUS_ADDRESS'] = address
         launcher = subprocess.Popen([LAUNCHER, '--launch-immediately'], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        set_desktop_accessibility(True)
-        yield Client()
+        set_desktop_accessibility(enabled)
+        yield Client() if with_client else None
     finally:
         for p in (launcher, bus):
             if p and p.poll() is None:
@@ -175,16 +182,17 @@ def a11y_bus(env):
 
 
 @contextlib.contextmanager
-def a11y_session(command):
-    """Xvfb, a11y_bus, and the program started on them; yields (env, client,
-    proc). Everything is stopped on the way out."""
+def a11y_session(command, enabled=True, extra_env=None, with_client=True):
+    """Xvfb, a11y_bus, and the program started on them (with extra_env);
+    yields (env, client, proc). Everything is stopped on the way out."""
     xvfb, display = start_xvfb()
     proc = None
     try:
         env = display_env(display)
         os.environ['DISPLAY'] = display
-        with a11y_bus(env) as client:
-            proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        with a11y_bus(env, enabled, with_client) as client:
+            proc = subprocess.Popen(command, env=dict(env, **(extra_env or {})), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, text=True)
             try:
                 yield env, client, proc
             finally:
@@ -203,15 +211,53 @@ def close_and_expect_success(env, proc):
     check(rc == 0, f'exit code {rc}: {errors}')
 
 
+# What assistive technology brings into a process: the bridge module, ATK and
+# its AT-SPI bridge, GLib's object system. (GLib itself comes with the text
+# shaper.)
+A11Y_LIBRARIES = ('panelkit-atspi', 'libatk-1.0', 'libatk-bridge-2.0', 'libatspi', 'libgobject-2.0')
+
+
+def loaded(proc):
+    with open(f'/proc/{proc.pid}/maps') as f:
+        maps = f.read()
+    return [lib for lib in A11Y_LIBRARIES if lib in maps]
+
+
+UNWANTED = {'desktop': (False, {}, 'the desktop says no'),
+            'env': (True, {'PANELKIT_A11Y': '0'}, 'PANELKIT_A11Y=0')}
+
+
+def run_unwanted(exe, case):
+    """With the desktop saying no, or PANELKIT_A11Y=0, the demo runs with
+    none of the accessibility libraries mapped."""
+    enabled, extra, why = UNWANTED[case]
+    with a11y_session([exe], enabled, extra, with_client=False) as (env, _, proc):
+        xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
+        # The loop decides once its first frame is out; give it the time.
+        time.sleep(1)
+        check(proc.poll() is None, f'{why}: the demo ended')
+        check(not loaded(proc), f'{why}: the demo loaded {loaded(proc)}')
+        close_and_expect_success(env, proc)
+    return 0
+
+
 def run(exe, dump_path=None):
+    # Each in a process of its own (see a11y_session).
+    for case in UNWANTED:
+        out = subprocess.run([sys.executable, __file__, exe, '--unwanted', case], capture_output=True, text=True,
+                             timeout=120)
+        check(out.returncode == 0, f'{UNWANTED[case][2]}: {out.stdout.strip()} {out.stderr.strip()}')
     with a11y_session([exe]) as (env, client, proc):
         return read_and_drive_demo(env, client, proc, dump_path)
 
 
-def read_and_drive_demo(env, client, proc, dump_path=None):
-    """The checks, on whatever display env stands for."""
+def read_and_drive_demo(env, client, proc, dump_path=None, activation=True):
+    """The checks, on whatever display env stands for. Without activation,
+    the frame's activation as the keyboard leaves and comes back is not
+    checked (a Wayland client cannot take the keyboard away from itself)."""
     app, frame = client.wait(lambda: client.app_frame('Panel Test Form'),
                              'the demo never showed up on the accessibility bus')
+    check(loaded(proc), 'the demo is on the bus without the bridge module mapped')
 
     # The tree: roles and names.
     check(app.get_role_name() == 'application', f'the root is a {app.get_role_name()}')
@@ -221,7 +267,7 @@ def read_and_drive_demo(env, client, proc, dump_path=None):
         ('panel', ''), ('label', 'Can Resize'), ('label', 'Can Drag'), ('label', 'SlideTo'),
         ('combo box', 'Can Resize'), ('combo box', 'Can Drag'), ('combo box', 'SlideTo'),
         ('push button', 'Show'), ('push button', 'Hide'),
-        ('panel', 'ToolPanel1'), ('toggle button', 'ToolPanel1'),
+        ('panel', 'ToolPanel1'), ('toggle button', 'ToolPanel1 caption bar'),
     ]
     for role, name in expected:
         client.find(frame, role, name)
@@ -242,8 +288,27 @@ def read_and_drive_demo(env, client, proc, dump_path=None):
     # Tab moves the focus, and the bus hears of it.
     hide = client.find(frame, 'push button', 'Hide')
     check('focused' in client.states(hide), 'Hide does not start with the focus')
-    xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$')
-    for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'Hide'):
+    window = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+    # The frame is active while its window has the keyboard; coming back,
+    # it tells its focus again.
+    if activation:
+        xdotool(env, 'windowfocus', '--sync', window)
+        client.wait(lambda: 'active' in client.states(frame), 'the focused window is not active')
+        client.events.clear()
+        xdotool(env, 'windowfocus', '--sync', '0')
+        client.wait(lambda: ('window:deactivate', 'Panel Test Form', 0) in client.events,
+                    'no deactivate event when the keyboard left')
+        check('active' not in client.states(frame), f'without the keyboard the frame is {client.states(frame)}')
+        client.events.clear()
+        xdotool(env, 'windowfocus', '--sync', window)
+        client.wait(lambda: ('object:state-changed:focused', 'Hide', 1) in client.events,
+                    'the focus was not told again on activation')
+        activated = ('window:activate', 'Panel Test Form', 0)
+        check(activated in client.events and client.events.index(activated)
+              < client.events.index(('object:state-changed:focused', 'Hide', 1)),
+              f'the window and its focus came out of order: {client.events}')
+    client.events.clear()
+    for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'ToolPanel1 caption bar', 'Hide'):
         xdotool(env, 'key', 'Tab')
         client.wait(lambda: ('object:state-changed:focused', name, 1) in client.events,
                     f'no focus event for {name!r} after Tab')
@@ -253,7 +318,7 @@ def read_and_drive_demo(env, client, proc, dump_path=None):
 
     # "Hide" rolls the tool panel up; its caption bar rolls it down.
     panel = client.find(frame, 'panel', 'ToolPanel1')
-    bar = client.find(panel, 'toggle button', 'ToolPanel1')
+    bar = client.find(panel, 'toggle button', 'ToolPanel1 caption bar')
     check('expanded' in client.states(panel), f'the tool panel starts {client.states(panel)}')
     check(hide.do_action(0), 'the Hide action was refused')
     client.wait(lambda: ('object:state-changed:collapsed', 'ToolPanel1', 1) in client.events,
@@ -263,6 +328,9 @@ def read_and_drive_demo(env, client, proc, dump_path=None):
     check('collapsed' in client.states(bar), f'after Hide the caption bar is {client.states(bar)}')
     height = panel.get_extents(client.Atspi.CoordType.WINDOW).height
     check(height == 23, f'the rolled-up panel is {height} pixels high, not 23')
+    # The slide's moves are told, once a step at most (15 steps).
+    moves = client.events.count(('object:bounds-changed', 'ToolPanel1', 0))
+    check(1 <= moves <= 15, f'the roll-up told {moves} bounds changes')
     client.events.clear()
     check(client.Atspi.Action.get_action_name(bar, 0) == 'click' and bar.do_action(0), 'the caption bar has no click action')
     client.wait(lambda: ('object:state-changed:expanded', 'ToolPanel1', 1) in client.events,
@@ -284,6 +352,8 @@ def read_and_drive_demo(env, client, proc, dump_path=None):
 def main():
     args = sys.argv[1:]
     dump = None
+    if len(args) == 3 and args[1] == '--unwanted':
+        return main_for(run_unwanted, __doc__, [args[0], args[2]], missing_tools)
     if len(args) == 3 and args[1] == '--dump':
         dump = args[2]
         args = args[:1]

@@ -13,14 +13,11 @@ pixels the window shows and in what a screen reader reads over AT-SPI.
 Exits 77 (skip) when Xvfb, xdotool, ImageMagick's import, dbus-daemon, the
 bus launcher or the client library is missing.
 """
-import os
 import shutil
-import subprocess
 import sys
 
-from run_a11y_e2e import LAUNCHER, Client, missing_tools as missing_a11y_tools, set_desktop_accessibility
-from run_a11y_e2e import start_session_bus
-from run_window_e2e import Failure, check, display_env, main_for, screenshot, start_xvfb, stop, xdotool
+from run_a11y_e2e import a11y_session, close_and_expect_success, missing_tools as missing_a11y_tools
+from run_window_e2e import check, main_for, screenshot, xdotool
 
 TITLE = 'Tool Window'
 CLIENT = (200, 100)  # the form's Left and Top plus its frame
@@ -69,25 +66,11 @@ def dark_pixels(shot, rect):
 
 
 def run(exe, form):
-    xvfb, display = start_xvfb()
-    bus = launcher = proc = None
-    try:
-        bus, address = start_session_bus()
-        env = display_env(display)
-        env['DBUS_SESSION_BUS_ADDRESS'] = address
-        env.pop('PANELKIT_A11Y', None)
-        env.pop('NO_AT_BRIDGE', None)
-        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-        launcher = subprocess.Popen([LAUNCHER, '--launch-immediately'], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        set_desktop_accessibility(True)
-        client = Client()
+    with a11y_session([exe, form]) as (env, client, proc):
         for kind in ('object:text-changed:insert', 'object:text-changed:delete', 'object:text-caret-moved',
                      'object:state-changed:checked'):
             client.listener.register(kind)
-
         xdotool(env, 'mousemove', '--sync', '900', '700')
-        proc = subprocess.Popen([exe, form], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         _, frame = client.wait(lambda: client.app_frame(TITLE), 'the tool window never showed up on the bus')
         xdotool(env, 'search', '--sync', '--onlyvisible', '--name', f'^{TITLE}$')
         name = client.find(frame, 'entry', 'Name:')
@@ -156,17 +139,8 @@ def run(exe, form):
         check(entry is not None, 'the editable combo box offers no text')
         client.wait(lambda: text_of(entry) == 'Drawing', f'typing "Dr" completed to {text_of(entry)!r}')
 
-        xdotool(env, 'key', 'alt+F4')
-        rc = proc.wait(timeout=30)
-        errors = proc.stderr.read().strip()
-        check(rc == 0, f'exit code {rc}: {errors}')
+        close_and_expect_success(env, proc)
         return 0
-    finally:
-        stop(proc, xvfb)
-        for p in (launcher, bus):
-            if p and p.poll() is None:
-                p.terminate()
-                p.wait(timeout=10)
 
 
 if __name__ == '__main__':

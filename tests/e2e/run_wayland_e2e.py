@@ -27,8 +27,10 @@ output, the window is drawn at 96 dpi again.
 hints: run_hint_e2e.py's case, the hint drawn inside the form.
 
 accessibility: run_a11y_e2e.py's checks (roles, names, Tab and its focus
-events, actions, selection, Alt+F4) through AT-SPI, as the compositor's user
-(the session bus is that user's); screen extents are the window's own.
+events, actions, selection, Alt+F4; not the frame's activation as the
+keyboard leaves, which a test cannot bring about here) through AT-SPI, as
+the compositor's user (the session bus is that user's); screen extents are
+the window's own; SIGTERM still ends the demo while it sleeps on the bus.
 
 Exits 77 (skip) when sway or grim is missing or sway cannot start here
 (or, for accessibility, the AT-SPI tools), saying why.
@@ -420,7 +422,7 @@ def accessibility_here(vinput, exe):
                 return e.x, e.y, e.width, e.height
             client.wait(lambda: screen() == (10, 10, 166, 100), f'the screen extents {screen()} are not the window\'s',
                         timeout=10)
-            read_and_drive_demo(desk, client, proc)
+            read_and_drive_demo(desk, client, proc, activation=False)
             # Asleep on the display and the bus together, the demo still
             # ends at once on SIGTERM.
             proc = desk.popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -434,7 +436,7 @@ def accessibility_here(vinput, exe):
                 raise Failure('with the accessibility bus on, the demo did not end on SIGTERM')
             check(rc == 0, f'exit code {rc} after SIGTERM: {proc.stderr.read().strip()}')
         return 0
-    except Failure as e:
+    except (Failure, WaylandError) as e:
         print(f'FAIL: {e}')
         return 1
     finally:

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include <panelkit/controls/Label.h>
 #include <panelkit/controls/Panel.h>
 #include <panelkit/runtime/Accessible.h>
+#include <panelkit/runtime/Application.h>
 #include "support/Fixture.h"
 
 using namespace panelkit;
@@ -18,8 +21,8 @@ namespace {
 class Recorder : public IAccessibleListener {
 public:
     void NodeChanged(TAccessible* n, TAccChange what) override {
-        static const char* const kinds[] = {"name", "description", "state", "focus", "children", "selection",
-                                            "destroyed"};
+        static const char* const kinds[] = {"name",      "description", "state",   "focus", "children",
+                                            "selection", "destroyed",   "hotitem", "bounds"};
         Log.push_back(std::string(kinds[static_cast<int>(what)]) + " " + n->Name());
     }
     void ChildAdded(TAccessible* parent, int index, TAccessible* child) override {
@@ -501,3 +504,298 @@ TEST(AccessibilityWish, FollowsTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bridge module as the loop meets it: hears keys (taking those it is
+// told to), serves nothing.
+class KeyBridge : public IAccessibleBridge {
+public:
+    KeyBridge(std::vector<std::string>& log, uint32_t takes) : FLog(log), FTakes(takes) {}
+    bool KeyEvent(const TAccKeyEvent& k) override {
+        Keys.push_back(k);
+        FLog.push_back(std::string(k.Pressed ? "press " : "release ") + k.Text);
+        return k.KeySym == FTakes;
+    }
+    bool Pump() override { return false; }
+    int PrepareWait(pollfd*, int, int&) override { return 0; }
+    bool FinishWait(pollfd*, int) override { return false; }
+    void NodeChanged(TAccessible*, TAccChange) override {}
+    void ChildAdded(TAccessible*, int, TAccessible*) override {}
+    void ChildRemoved(TAccessible*, int, TAccessible*) override {}
+    void NodeGone(TAccessible*) override {}
+    std::vector<TAccKeyEvent> Keys;
+
+private:
+    std::vector<std::string>& FLog;
+    uint32_t FTakes;
+};
+
+}  // namespace
+
+TEST_F(AccessibleTest, EveryKeyReachesAssistiveTechnologyBeforeTheControlAndATakenOneStops) {
+    ShowForm();
+    Form->SetActiveControl(Ok);
+    std::vector<std::string> log;
+    Ok->OnKeyDown = TKeyEvent([&log](TObject*, uint16_t& key, TShiftState) { log.push_back("control " + std::to_string(key)); });
+    struct Row {
+        const char* What;
+        uint16_t Key;
+        TShiftState Shift;
+        uint32_t KeySym;   // the backend's, 0 for none
+        uint32_t Takes;    // the key symbol assistive technology takes
+        uint32_t Sym;      // what it hears
+        const char* Text;
+        uint32_t Modifiers;
+        bool ControlHears;
+    };
+    const Row rows[] = {
+        {"a letter", 'A', 0, 0, 0, 'a', "a", 0, true},
+        {"a capital", 'A', ssShift, 0, 0, 'A', "A", 1, true},
+        {"a digit with Ctrl", '7', ssCtrl, 0, 0, '7', "7", 4, true},
+        {"space with Alt", VK_SPACE, ssAlt, 0, 0, 0x20, "space", 8, true},
+        {"the screen reader's Insert", VK_INSERT, 0, 0, 0xFF63, 0xFF63, "Insert", 0, false},
+        {"a function key", VK_F4 - 3, 0, 0, 0, 0xFFBE, "F1", 0, true},
+        {"a taken arrow", VK_DOWN, 0, 0, 0xFF54, 0xFF54, "Down", 0, false},
+        {"the backend's own symbol", VK_HOME, 0, 0xFF95, 0, 0xFF95, "KP_Home", 0, true},
+        {"Shift alone: for assistive technology only", 0, ssShift, 0xFFE1, 0, 0xFFE1, "Shift_L", 1, false},
+        {"a character beyond Latin-1", 0, 0, 0x01000441, 0, 0x01000441, "\xD1\x81", 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.What);
+        auto* bridge = new KeyBridge(log, r.Takes);
+        App->SetAccessibilityService(TAccessibilityService::Attach(*App, bridge));
+        log.clear();
+        for (BackendEvent::Kind kind : {BackendEvent::KeyDown, BackendEvent::KeyUp}) {
+            BackendEvent ev;
+            ev.Type = kind;
+            ev.Window = Form->Window();
+            ev.Key = r.Key;
+            ev.Shift = r.Shift;
+            ev.KeySym = r.KeySym;
+            ev.KeyCode = 77;
+            App->HandleEvent(ev);
+        }
+        std::vector<std::string> expect = {std::string("press ") + r.Text};
+        if (r.ControlHears) expect.push_back("control " + std::to_string(r.Key));
+        expect.push_back(std::string("release ") + r.Text);
+        EXPECT_EQ(log, expect);
+        ASSERT_EQ(bridge->Keys.size(), 2u);
+        EXPECT_EQ(bridge->Keys[0].KeySym, r.Sym);
+        EXPECT_EQ(bridge->Keys[0].Modifiers, r.Modifiers);
+        EXPECT_EQ(bridge->Keys[0].KeyCode, 77);
+        EXPECT_TRUE(bridge->Keys[0].Pressed);
+        EXPECT_FALSE(bridge->Keys[1].Pressed);
+        App->SetAccessibilityService(nullptr);
+    }
+    // A taken Tab leaves the focus where it was; one passed on moves it.
+    auto* bridge = new KeyBridge(log, 0xFF09);
+    App->SetAccessibilityService(TAccessibilityService::Attach(*App, bridge));
+    Key(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), Ok);
+    Key(VK_TAB, ssShift);
+    EXPECT_NE(Form->ActiveControl(), Ok) << "Shift+Tab is ISO_Left_Tab, another key";
+    EXPECT_EQ(bridge->Keys.back().KeySym, 0xFE20u);
+    App->SetAccessibilityService(nullptr);
+}
+
+TEST_F(AccessibleTest, TheFrameIsActiveOnlyWhileItsWindowHasTheKeyboard) {
+    ShowForm();
+    Form->SetActiveControl(Ok);
+    Walk(Tree->Root());
+    struct Row {
+        const char* What;
+        std::function<void()> Do;
+        bool Active;
+        std::vector<std::string> Heard;
+    };
+    const Row rows[] = {
+        {"another program takes the keyboard", [this] { Backend->LoseFocus(Form->Window()); }, false, {"state Main"}},
+        {"it comes back: the focus is told again", [this] { Backend->GainFocus(Form->Window()); }, true,
+         {"state Main", "focus Ok"}},
+        {"told once", [this] { Backend->GainFocus(Form->Window()); }, true, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.What);
+        Events.Log.clear();
+        r.Do();
+        App->ProcessMessages();
+        EXPECT_EQ((Node(Form)->States() & asActive) != 0, r.Active);
+        EXPECT_EQ(Form->WindowActive(), r.Active);
+        std::vector<std::string> heard;
+        for (const std::string& l : Events.Log)
+            if (l.rfind("state Main", 0) == 0 || l.rfind("focus", 0) == 0) heard.push_back(l);
+        EXPECT_EQ(heard, r.Heard);
+    }
+}
+
+TEST_F(AccessibleTest, MovingThroughAnOpenListTellsTheHighlightedItem) {
+    for (const char* item : {"Slower", "Faster", "Fastest"}) Box->Items()->Add(item);
+    Box->SetStyle(csDropDownList);
+    Box->SetItemIndex(0);
+    ShowForm();
+    Form->SetActiveControl(Box);
+    TAccessible* list = Node(Box)->Child(0);
+    Walk(Tree->Root());
+    Key(VK_SPACE);
+    ASSERT_TRUE(Box->DroppedDown()) << "Space opens a list that cannot be typed into";
+    struct Row {
+        uint16_t Key;
+        int Hot;
+    };
+    const Row rows[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_END, 4}, {VK_UP, 3}, {VK_HOME, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Hot);
+        Events.Log.clear();
+        Key(r.Key);
+        EXPECT_TRUE(Events.Heard("hotitem ")) << "the list tells its highlighted item";
+        EXPECT_EQ(list->SelectedItem(), r.Hot);
+        EXPECT_EQ(Box->ItemIndex(), 0) << "nothing is chosen yet";
+        for (int i = 0; i < list->ChildCount(); ++i) {
+            const TAccStates s = list->Child(i)->States();
+            EXPECT_EQ((s & asFocused) != 0, i == r.Hot) << i;
+            EXPECT_EQ((s & asSelected) != 0, i == r.Hot) << i;
+        }
+    }
+    // Back in the closed box, the focus is the box's again.
+    Events.Log.clear();
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Box->DroppedDown());
+    EXPECT_TRUE(Events.Heard("focus Slow")) << "an unlabelled box is named by its selection";
+    EXPECT_EQ(list->SelectedItem(), 0);
+    EXPECT_EQ(list->Child(0)->States() & asFocused, 0u);
+}
+
+TEST_F(AccessibleTest, SpaceAndReturnOpenOnlyAListThatCannotBeTypedInto) {
+    ShowForm();
+    Form->SetActiveControl(Box);
+    struct Row {
+        TComboBoxStyle Style;
+        uint16_t Key;
+        TShiftState Shift;
+        bool Opens;
+    };
+    const Row rows[] = {
+        {csDropDownList, VK_SPACE, 0, true},    {csDropDownList, VK_RETURN, 0, true},
+        {csOwnerDrawFixed, VK_SPACE, 0, true},  {csDropDownList, VK_SPACE, ssCtrl, false},
+        {csDropDown, VK_SPACE, 0, false},       {csDropDown, VK_RETURN, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.Style << " " << r.Key);
+        Box->SetDroppedDown(false);
+        Box->SetStyle(r.Style);
+        Key(r.Key, r.Shift);
+        EXPECT_EQ(Box->DroppedDown(), r.Opens);
+    }
+}
+
+TEST_F(AccessibleTest, MovesAreToldOnceAPassAndWhatIsOutOfViewIsNotShowing) {
+    ShowForm();
+    Walk(Tree->Root());
+    Events.Log.clear();
+    // A slide moves a panel many times in one pass of the loop.
+    for (int x = 190; x >= 100; x -= 10) Side->SetLeft(x);
+    Ok->SetWidth(80);
+    EXPECT_TRUE(Tree->FlushBounds());
+    int sideMoves = 0, okMoves = 0;
+    for (const std::string& l : Events.Log) {
+        sideMoves += l == "bounds ";
+        okMoves += l == "bounds Ok";
+    }
+    EXPECT_EQ(sideMoves, 1);
+    EXPECT_EQ(okMoves, 1);
+    EXPECT_FALSE(Tree->FlushBounds()) << "nothing moved since";
+
+    // Out of its parent's client area, a control is not on show, and its
+    // children with it; its extents keep their size.
+    Events.Log.clear();
+    Side->SetLeft(Form->ClientWidth() + 5);
+    Tree->FlushBounds();
+    EXPECT_EQ(Node(Side)->States() & asShowing, 0u);
+    EXPECT_EQ(Node(Box)->States() & asShowing, 0u);
+    EXPECT_EQ(Node(Side)->Extents().Width(), 150);
+    EXPECT_TRUE(Events.Heard("state ")) << "the showing state is told with the move";
+    Side->SetLeft(200);
+    Side->SetWidth(0);
+    EXPECT_EQ(Node(Side)->States() & asShowing, 0u);
+    EXPECT_GE(Node(Box)->Extents().Width(), 0);
+    Side->SetWidth(150);
+    EXPECT_NE(Node(Box)->States() & asShowing, 0u);
+
+    // An item scrolled out of the open list is not on show.
+    for (int i = 0; i < 30; ++i) Box->Items()->Add("Item " + std::to_string(i));
+    Box->SetDroppedDown(true);
+    TAccessible* list = Node(Box)->Child(0);
+    ASSERT_EQ(list->ChildCount(), 32);
+    EXPECT_NE(list->Child(0)->States() & asShowing, 0u);
+    EXPECT_EQ(list->Child(31)->States() & asShowing, 0u);
+    EXPECT_TRUE(list->Child(31)->Extents().IsEmpty());
+}
+
+namespace {
+
+// Sets an environment variable for a scope, then puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : FName(name) {
+        if (const char* old = std::getenv(name)) FOld = old, FHad = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (FHad)
+            setenv(FName, FOld.c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    std::string FOld;
+    bool FHad = false;
+};
+
+// Whether the process has a file mapped whose path holds `part`.
+bool Mapped(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(AccessibleTest, NothingIsLoadedUnlessAssistiveTechnologyIsWanted) {
+    // GLib itself may be there for the text shaper; our module, ATK, its
+    // bridge and GLib's object system must not be.
+    const char* const libraries[] = {"panelkit-atspi", "libatk-1.0", "libatk-bridge-2.0", "libatspi",
+                                     "libgobject-2.0"};
+    for (const char* lib : libraries) ASSERT_FALSE(Mapped(lib)) << lib << " was loaded before the test";
+    struct Row {
+        const char* What;
+        const char* A11y;
+        const char* NoAtBridge;
+        bool DesktopSays;
+        int Asked;
+    };
+    const Row rows[] = {
+        {"the desktop says no", nullptr, nullptr, false, 1},
+        {"PANELKIT_A11Y=0 whatever the desktop says", "0", nullptr, true, 0},
+        {"NO_AT_BRIDGE=1 whatever the desktop says", nullptr, "1", true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.What);
+        const ScopedEnv a11y("PANELKIT_A11Y", r.A11y), noBridge("NO_AT_BRIDGE", r.NoAtBridge),
+            bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        Backend->SetDesktopAccessibility(r.DesktopSays);
+        const int before = Backend->AccessibilityAsked();
+        EXPECT_EQ(TAccessibilityService::Start(*App), nullptr);
+        EXPECT_EQ(Backend->AccessibilityAsked() - before, r.Asked);
+        for (const char* lib : libraries) EXPECT_FALSE(Mapped(lib)) << lib;
+    }
+}

@@ -5,7 +5,6 @@
 // calls alone, so the program exports nothing for it.
 #include <atk-bridge.h>
 #include <atk/atk.h>
-#include <dbus/dbus.h>
 #include <glib-object.h>
 #include <glib.h>
 #include <poll.h>
@@ -568,7 +567,8 @@ bool IsEditRole(TAccRole r) { return r == TAccRole::Text || r == TAccRole::Passw
 TKind KindOf(TAccessible* n) {
     if (n->Role() == TAccRole::Frame) return kWindow;
     TKind kind = 0;
-    if (n->HasSelection()) kind |= kAction | kSelection;
+    // A list chooses by its selection; it has no action of its own.
+    if (n->HasSelection()) kind |= kSelection;
     switch (n->Role()) {
         case TAccRole::PushButton:
         case TAccRole::ToggleButton:
@@ -622,53 +622,59 @@ AtkObject* UtilRoot() { return RootObject; }
 const gchar* UtilToolkitName() { return "PanelKit"; }
 const gchar* UtilToolkitVersion() { return PANELKIT_VERSION_STRING; }
 
+// Key snoopers: the AT-SPI bridge installs one that hands every key to the
+// screen reader over the bus and answers whether it took the key.
+struct TKeySnooper {
+    AtkKeySnoopFunc Func;
+    gpointer Data;
+};
+std::map<guint, TKeySnooper> KeySnoopers;
+guint NextKeySnooper = 1;
+
+guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+    if (!listener) return 0;
+    const guint id = NextKeySnooper++;
+    KeySnoopers[id] = TKeySnooper{listener, data};
+    return id;
+}
+
+void RemoveKeyListener(guint id) { KeySnoopers.erase(id); }
+
+// True when a snooper consumed the key. Each is asked, as GTK asks them,
+// even after one consumed it; a snooper that removes itself is safe.
+bool SnoopKey(const TAccKeyEvent& key) {
+    if (KeySnoopers.empty()) return false;
+    std::string text = key.Text;
+    AtkKeyEventStruct ev{};
+    ev.type = key.Pressed ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    ev.state = key.Modifiers;
+    ev.keyval = key.KeySym;
+    ev.length = static_cast<gint>(text.size());
+    ev.string = text.data();
+    ev.keycode = key.KeyCode;
+    ev.timestamp = key.Time;
+    bool consumed = false;
+    std::vector<TKeySnooper> snoopers;
+    for (const auto& [id, snooper] : KeySnoopers) snoopers.push_back(snooper);
+    for (const TKeySnooper& k : snoopers)
+        if (k.Func(&ev, k.Data)) consumed = true;
+    return consumed;
+}
+
 void InstallUtil() {
+    // The AT-SPI bridge looks up the interfaces' signals when it starts
+    // ("Atk:AtkWindow:activate"); an interface no object has yet has none,
+    // and its events would never be listened for.
+    for (GType iface : {ATK_TYPE_WINDOW, ATK_TYPE_COMPONENT, ATK_TYPE_SELECTION, ATK_TYPE_TEXT, ATK_TYPE_ACTION})
+        g_type_default_interface_ref(iface);
     auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     util->add_global_event_listener = AddGlobalListener;
     util->remove_global_event_listener = RemoveGlobalListener;
+    util->add_key_event_listener = AddKeyListener;
+    util->remove_key_event_listener = RemoveKeyListener;
     util->get_root = UtilRoot;
     util->get_toolkit_name = UtilToolkitName;
     util->get_toolkit_version = UtilToolkitVersion;
-}
-
-// Whether the desktop has assistive technology on: org.a11y.Status on the
-// session bus, as the desktop toolkits ask.
-bool DesktopWantsAccessibility(std::string& error) {
-    DBusError err;
-    dbus_error_init(&err);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
-    if (!bus) {
-        error = std::string("no session bus: ") + (err.message ? err.message : "");
-        dbus_error_free(&err);
-        return false;
-    }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    bool on = false;
-    DBusMessage* m = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
-                                                  "Get");
-    const char* iface = "org.a11y.Status";
-    const char* prop = "IsEnabled";
-    dbus_message_append_args(m, DBUS_TYPE_STRING, &iface, DBUS_TYPE_STRING, &prop, DBUS_TYPE_INVALID);
-    if (DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, m, 1000, &err)) {
-        DBusMessageIter it, variant;
-        if (dbus_message_iter_init(reply, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
-            dbus_message_iter_recurse(&it, &variant);
-            if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
-                dbus_bool_t v = FALSE;
-                dbus_message_iter_get_basic(&variant, &v);
-                on = v != FALSE;
-            }
-        }
-        dbus_message_unref(reply);
-        if (!on) error = "assistive technology is off on the desktop";
-    } else {
-        error = std::string("the desktop's accessibility status is unknown: ") + (err.message ? err.message : "");
-        dbus_error_free(&err);
-    }
-    dbus_message_unref(m);
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    return on;
 }
 
 // --- The bridge -------------------------------------------------------------
@@ -708,8 +714,10 @@ public:
     }
 
     void NodeChanged(TAccessible* node, TAccChange what) override {
-        AtkObject* o = Existing(node);
-        if (!o) return;  // nobody has seen it yet
+        // The focus and the highlighted item are news to a screen reader
+        // that has seen nothing yet; the rest is not.
+        AtkObject* o = what == TAccChange::Focus || what == TAccChange::HotItem ? Wrap(node) : Existing(node);
+        if (!o) return;
         switch (what) {
             case TAccChange::Name:
                 Notify(o, Pk(o)->Name, node->Name(), "accessible-name");
@@ -721,12 +729,33 @@ public:
             case TAccChange::Selection:
                 if (ATK_IS_SELECTION(o)) g_signal_emit_by_name(o, "selection-changed");
                 break;
-            case TAccChange::State:
+            case TAccChange::HotItem: {
+                TAccessible* item = node->SelectedItem() >= 0 ? node->Item(node->SelectedItem()) : nullptr;
+                if (!item) break;
+                AtkObject* io = Wrap(item);
+                g_signal_emit_by_name(o, "active-descendant-changed", io);
+                if (ATK_IS_SELECTION(o)) g_signal_emit_by_name(o, "selection-changed");
+                TellFocus(io);
+                break;
+            }
+            case TAccChange::Bounds: {
+                AtkRectangle r{};
+                ComponentExtents(ATK_COMPONENT(o), &r.x, &r.y, &r.width, &r.height, ATK_XY_SCREEN);
+                g_signal_emit_by_name(o, "bounds-changed", &r);
+                break;
+            }
             case TAccChange::Focus:
+                // Told whether or not it changed: a window that comes back
+                // tells its focus again.
+                TellFocus(o);
+                break;
+            case TAccChange::State:
             case TAccChange::Children:
             case TAccChange::Destroyed: EmitStates(o); break;
         }
     }
+
+    bool KeyEvent(const TAccKeyEvent& key) override { return SnoopKey(key); }
 
     void ChildAdded(TAccessible* parent, int index, TAccessible* child) override {
         if (AtkObject* p = Existing(parent)) g_signal_emit_by_name(p, "children-changed::add", index, Wrap(child));
@@ -787,6 +816,7 @@ public:
             FPoll[static_cast<size_t>(i)].revents = i < count ? static_cast<gushort>(fds[i].revents) : 0;
         if (!g_main_context_check(FContext, FPriority, FPoll.data(), FCount)) return false;
         g_main_context_dispatch(FContext);
+        AnnounceIfReady();
         return true;
     }
 
@@ -794,17 +824,17 @@ public:
         bool any = false;
         // Bounded, so that a flood of requests cannot starve the loop.
         for (int i = 0; i < 32 && g_main_context_iteration(FContext, FALSE); ++i) any = true;
+        AnnounceIfReady();
         return any;
     }
 
-    // Tells the bus about the windows already shown.
+    // Tells the bus about the windows already shown, and where the focus is
+    // in the active one, once the AT-SPI bridge listens: it installs its
+    // listeners only after it has started, and what comes before is lost.
     void Announce(TAccessible* root) {
-        for (int i = 0; i < root->ChildCount(); ++i) {
-            TAccessible* frame = root->Child(i);
-            AtkObject* o = Wrap(frame);
-            EmitStates(o);
-            if (frame->States() & asActive) g_signal_emit_by_name(o, "activate");
-        }
+        FRoot = root;
+        FAnnouncePending = true;
+        AnnounceIfReady();
     }
 
 private:
@@ -825,6 +855,17 @@ private:
         if (!now.empty()) g_signal_emit_by_name(o, "text-insert", 0, CharCount(now), now.c_str());
     }
 
+    // The focused state, told once more if it was already known: whatever
+    // the states changed by, a focused object is announced.
+    void TellFocus(AtkObject* o) {
+        TAccessible* n = Pk(o)->Node;
+        if (!n) return;
+        // Known and not focused before: a gain is a change EmitStates tells.
+        const bool gainTold = Pk(o)->StatesKnown && !(Pk(o)->States & asFocused);
+        EmitStates(o);
+        if ((Pk(o)->States & asFocused) && !gainTold) atk_object_notify_state_change(o, ATK_STATE_FOCUSED, TRUE);
+    }
+
     void EmitStates(AtkObject* o) {
         TAccessible* n = Pk(o)->Node;
         if (!n) return;
@@ -840,7 +881,30 @@ private:
             g_signal_emit_by_name(o, (now & asActive) ? "activate" : "deactivate");
     }
 
+    void AnnounceIfReady() {
+        if (!FAnnouncePending || Listeners.empty()) return;
+        FAnnouncePending = false;
+        for (int i = 0; i < FRoot->ChildCount(); ++i) {
+            TAccessible* frame = FRoot->Child(i);
+            AtkObject* o = Wrap(frame);
+            EmitStates(o);
+            if (!(frame->States() & asActive)) continue;
+            g_signal_emit_by_name(o, "activate");
+            if (TAccessible* focused = FocusedIn(frame)) TellFocus(Wrap(focused));
+        }
+    }
+
+    static TAccessible* FocusedIn(TAccessible* n) {
+        if (n->States() & asFocused) return n;
+        for (int i = 0; i < n->ChildCount(); ++i)
+            if (TAccessible* c = n->Child(i); c && (c->States() & asShowing))
+                if (TAccessible* f = FocusedIn(c)) return f;
+        return nullptr;
+    }
+
     GMainContext* FContext;
+    TAccessible* FRoot = nullptr;
+    bool FAnnouncePending = false;
     std::unordered_map<TAccessible*, AtkObject*> FObjects;
     std::vector<GPollFD> FPoll = std::vector<GPollFD>(8);
     gint FPriority = 0;
@@ -853,13 +917,12 @@ AtkObject* Wrap(TAccessible* node) { return Bridge->Wrap(node); }
 }  // namespace panelkit
 
 extern "C" __attribute__((visibility("default"))) panelkit::IAccessibleBridge* panelkit_accessible_bridge_start(
-    panelkit::TAccessible* root, bool forced, std::string* error) {
+    panelkit::TAccessible* root, std::string* error) {
     using namespace panelkit;
     if (Bridge) {
         *error = "the bridge is already running";
         return nullptr;
     }
-    if (!forced && !DesktopWantsAccessibility(*error)) return nullptr;
     InstallUtil();
     auto* bridge = new TAtspiBridge;
     Bridge = bridge;

@@ -40,6 +40,7 @@ struct BackendEvent {
         MouseLeaveWindow,  // the pointer left the window's client area
         MouseWheel,        // WheelDelta in 1/120 notches, positive away from the user
         FocusLost,         // the program no longer has the keyboard (it left this window for another program)
+        FocusGained,       // this window has the keyboard (the desktop made it the active window)
         KeyDown,
         KeyUp,
         CloseRequest,      // close box, Alt+F4 and the like
@@ -63,6 +64,12 @@ struct BackendEvent {
     int32_t Y = 0;
     TMouseButton Button = mbLeft;
     uint16_t Key = 0;          // virtual key code (Messages.h)
+    // KeyDown, KeyUp: the key as the display names it, an X key symbol, and
+    // its hardware code; 0 where the backend has none. A key with a symbol
+    // but no virtual key of ours (Shift alone, a punctuation key) comes with
+    // Key 0, for assistive technology only.
+    uint32_t KeySym = 0;
+    uint16_t KeyCode = 0;
     TShiftState Shift = 0;
     int32_t Width = 0;
     int32_t Height = 0;
@@ -138,6 +145,10 @@ public:
     virtual TRect WorkArea() = 0;
     // Whether the desktop asks for light or dark colours.
     virtual TColorScheme DesktopColorScheme() { return TColorScheme::Light; }
+    // Whether the desktop has assistive technology on (a screen reader or
+    // another tool). Asked once, and only when the environment leaves it
+    // open (runtime/Accessible.h); false where there is nobody to ask.
+    virtual bool DesktopWantsAccessibility() { return false; }
 
     // Text input. While on, typed characters come as TextInput events and an
     // input method's composition as TextEditing; `caret` (client coordinates

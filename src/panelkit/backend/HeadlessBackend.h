@@ -81,8 +81,10 @@ public:
     // Turns the wheel under the pointer by delta (WHEEL_DELTA a notch;
     // smaller steps are a high-resolution wheel).
     void TurnWheel(int delta, TShiftState shift = 0);
-    // The keyboard goes to another program.
+    // The keyboard goes to another program, and comes back to w. Showing a
+    // window that is no popup gives it the keyboard, as a desktop does.
     void LoseFocus(WindowId w);
+    void GainFocus(WindowId w);
     void RequestClose(WindowId w);
     void UserResize(WindowId w, int width, int height);
 
@@ -93,6 +95,14 @@ public:
     // The desktop's limit on a window's client area (8192 x 8192 unless set).
     void SetMaxClientSize(TPoint size) { FMaxClient = size; }
     void SetColorScheme(TColorScheme s) { FScheme = s; }
+    // What the desktop answers when asked whether assistive technology is
+    // on, and how often it was asked.
+    void SetDesktopAccessibility(bool on) { FDesktopAccessibility = on; }
+    bool DesktopWantsAccessibility() override {
+        ++FAccessibilityAsked;
+        return FDesktopAccessibility;
+    }
+    int AccessibilityAsked() const { return FAccessibilityAsked; }
     // The screen's work area ((0, 0) to (1920, 1080) unless set).
     void SetWorkArea(const TRect& r) { FWorkArea = r; }
     void SetCaretBlinkTime(int ms) { FCaretBlinkMs = ms; }
@@ -148,6 +158,8 @@ private:
     int FDpi = 96;
     TPoint FMaxClient{8192, 8192};
     TColorScheme FScheme = TColorScheme::Light;
+    bool FDesktopAccessibility = false;
+    int FAccessibilityAsked = 0;
     TRect FWorkArea{0, 0, 1920, 1080};
     bool FPopups = true;
     WindowId FTextInputWindow = kNoWindow;

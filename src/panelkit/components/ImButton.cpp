@@ -87,8 +87,12 @@ void TImButton::CalcLayout() {
     const int32_t b = Checked::Mul(BorderWidth(), k);
     const int32_t o = Checked::Mul(FOffset, k);
     // The glyph rests B pixels from the left or top edge but 2B + O pixels
-    // from the right or bottom edge, leaving room for the pressed shift.
-    switch (FLayout) {
+    // from the right or bottom edge, leaving room for the pressed shift. A
+    // right-to-left button puts the glyph on the other side.
+    TButtonLayout layout = FLayout;
+    if (UseRightToLeftAlignment() && (layout == blGlyphLeft || layout == blGlyphRight))
+        layout = layout == blGlyphLeft ? blGlyphRight : blGlyphLeft;
+    switch (layout) {
         case blGlyphLeft:
             GlyphPos = Point(b, Checked::Sub(h, ih) / 2);
             TextRect.Left = Checked::Add(iw, b);
@@ -133,7 +137,7 @@ void TImButton::DrawCaption(TRect r) {
     const TColor c0 = restore.color;
     canvas->Font()->Assign(*Font());
 
-    unsigned flags = AlignmentFlags(FAlignment);
+    unsigned flags = DrawTextBiDiModeFlags(AlignmentFlags(FAlignment));
     if (FWordWrap) flags |= DT_WORDBREAK;
 
     // Offsets are in units of the chrome's line width.

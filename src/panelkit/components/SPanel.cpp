@@ -194,6 +194,11 @@ void TSPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
         case crSizeNS: GripMode = y < kEdgeBand ? gmTop : gmBottom; break;
         case crSizeWE: GripMode = x < kEdgeBand ? gmLeft : gmRight; break;
         case crSizeNWSE: GripMode = y <= kEdgeBand ? gmTop | gmLeft : gmBottom | gmRight; break;
+        // The mirrored corners of a right-to-left panel; a left-to-right one
+        // leaves this cursor to whoever set it.
+        case crSizeNESW:
+            GripMode = !UseRightToLeftAlignment() ? 0 : y <= kEdgeBand ? gmTop | gmRight : gmBottom | gmLeft;
+            break;
         default: GripMode = 0; break;
     }
     GripX = x;
@@ -240,7 +245,13 @@ void TSPanel::MouseMove(TShiftState shift, int x, int y) {
     if (FCanResize) {
         if (y < kEdgeBand || y > bottom) Screen->SetCursor(crSizeNS);
         if (x < kEdgeBand || x > right) Screen->SetCursor(crSizeWE);
-        if ((x < kEdgeBand && y < kEdgeBand) || (x > right && y > bottom)) Screen->SetCursor(crSizeNWSE);
+        // A right-to-left panel mirrors its corner grips: top right and
+        // bottom left.
+        if (UseRightToLeftAlignment()) {
+            if ((x > right && y < kEdgeBand) || (x < kEdgeBand && y > bottom)) Screen->SetCursor(crSizeNESW);
+        } else if ((x < kEdgeBand && y < kEdgeBand) || (x > right && y > bottom)) {
+            Screen->SetCursor(crSizeNWSE);
+        }
         if (y <= kEdgeBand || y >= bottom || x <= kEdgeBand || x >= right) return;
     } else if (y <= 0 || y >= h || x <= 0 || x >= w) {
         return;

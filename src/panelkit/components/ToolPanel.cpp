@@ -1,5 +1,7 @@
 #include <panelkit/components/ToolPanel.h>
 
+#include <algorithm>
+
 #include <panelkit/core/Published.h>
 #include <panelkit/graphics/Bitmap.h>
 #include <panelkit/graphics/Chrome.h>
@@ -24,11 +26,45 @@ namespace {
 
 // The caption bar as assistive technology sees it: the button that rolls the
 // panel up and down, so it carries the panel's expanded or collapsed state.
+// It is windowless, so the panel takes the keyboard focus for it: the bar
+// is what is focused to assistive technology and what shows the outline.
 class TCaptionBar : public TImButton {
 public:
     explicit TCaptionBar(TToolPanel* panel) : TImButton(panel), FPanel(panel) {}
     TAccRole AccessibleRole() const override { return TAccRole::ToggleButton; }
-    TAccStates AccessibleStates() const override { return TImButton::AccessibleStates() | FPanel->ExpandStates(); }
+    // Named apart from the panel, whose name is its caption.
+    std::string AccessibleDefaultName() const override {
+        const std::string& panel = FPanel->AccessibleName().empty() ? FPanel->Caption() : FPanel->AccessibleName();
+        return panel + " caption bar";
+    }
+    TAccStates AccessibleStates() const override {
+        TAccStates s = TImButton::AccessibleStates() | FPanel->ExpandStates();
+        if (FPanel->TabStop()) s |= asFocusable;
+        if (FPanel->Focused()) s |= asFocused;
+        return s;
+    }
+
+protected:
+    void Paint() override {
+        // The button's OnPaint may free it, and the panel with it.
+        const TComponentTracker alive(this);
+        TImButton::Paint();
+        if (alive.Deleted() || !FPanel->Focused()) return;
+        // Inside the bar, as a button draws it inside its face, and off the
+        // glyph, which must read the same focused or not (TextRect is the
+        // rest of the bar after Paint laid it out).
+        const int s = ChromeScale();
+        TRect f = ClientRect();
+        InflateRect(f, -2 * s, -2 * s);
+        if (Layout() == blGlyphLeft || Layout() == blGlyphRight) {
+            f.Left = std::max(f.Left, TextRect.Left + s);
+            f.Right = std::min(f.Right, TextRect.Right - s);
+        } else {
+            f.Top = std::max(f.Top, TextRect.Top + s);
+            f.Bottom = std::min(f.Bottom, TextRect.Bottom - s);
+        }
+        if (!f.IsEmpty()) DrawFocusRect(Canvas(), f, s);
+    }
 
 private:
     TToolPanel* FPanel;
@@ -46,6 +82,8 @@ TToolPanel::TToolPanel(TComponent* owner) : TSPanel(owner) {
     FColor_Border = 16481625;
     SetBorderWidth(1);
     SetSlideTo(sTop);
+    // Reached with Tab for its caption bar (KeyDown).
+    SetTabStop(true);
 
     FCaptionButton = new TCaptionBar(this);
     FCaptionButton->SetTop(1);
@@ -235,7 +273,26 @@ TAccStates TToolPanel::ExpandStates() const {
     return asExpandable | (IsHiding ? asCollapsed : asExpanded);
 }
 
-TAccStates TToolPanel::AccessibleStates() const { return TSPanel::AccessibleStates() | ExpandStates(); }
+TAccStates TToolPanel::AccessibleStates() const {
+    // The caption bar is what has the focus when the panel has it.
+    return (TSPanel::AccessibleStates() & ~(asFocusable | asFocused)) | ExpandStates();
+}
+
+TControl* TToolPanel::AccessibleFocus() {
+    if (FCaptionButton) return FCaptionButton;
+    return this;
+}
+
+void TToolPanel::KeyDown(uint16_t& key, TShiftState shift) {
+    const TComponentTracker alive(this);
+    TSPanel::KeyDown(key, shift);
+    if (alive.Deleted() || key == 0) return;
+    // The caption bar's keys: a toggle's Space and Return do what a click does.
+    if ((key == VK_SPACE || key == VK_RETURN) && !(shift & (ssAlt | ssCtrl)) && FCaptionButton) {
+        key = 0;
+        FCaptionButton->MnemonicAction();
+    }
+}
 
 void TToolPanel::ShowGlyphs(TImageList* list) {
     if (FCaptionButton) FCaptionButton->SetImages(list);
@@ -288,6 +345,7 @@ const TClassInfo& TToolPanel::StaticClassInfo() {
         TPublished<TToolPanel>(&TSPanel::StaticClassInfo())
             .Override("BevelOuter").NoDefault()
             .Override("BorderWidth").NoDefault()
+            .Override("TabStop").Default(true)
             .Ref("ImagesUp", &TToolPanel::ImagesUp, &TToolPanel::SetImagesUp)
             .Ref("ImagesDown", &TToolPanel::ImagesDown, &TToolPanel::SetImagesDown)
             .Int("CapHeight", &TToolPanel::CapHeight, &TToolPanel::SetCapHeight)

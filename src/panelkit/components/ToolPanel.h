@@ -50,6 +50,12 @@ public:
     // button, carries the same states.
     TAccStates ExpandStates() const;
     TAccStates AccessibleStates() const override;
+    // The caption bar stands for the panel's focus.
+    TControl* AccessibleFocus() override;
+    // The panel is a tab stop for its caption bar, which the keyboard
+    // reaches only this way: a click on the bar rolls the panel without
+    // moving the focus, as before.
+    bool FocusOnClick() const override { return false; }
 
     TNotifyEvent OnPaint;
 
@@ -58,6 +64,8 @@ public:
     void CMMouseLeave(TMessage& msg) override;
 
 protected:
+    // Space and Return roll the panel up or down, as a click on the bar does.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
     void ChangeScale(int m, int d) override;
     void Paint() override;
     void Notification(TComponent* c, TOperation op) override;

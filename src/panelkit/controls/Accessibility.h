@@ -73,6 +73,8 @@ enum class TAccChange : uint8_t {
     Children,     // a child came or went, or a list's items changed
     Selection,    // the selected item changed
     Destroyed,    // about to go; the control is no longer whole
+    HotItem,      // the highlighted item of an open list moved (AccessibleHotItem)
+    Bounds,       // moved or resized; told to the bus once a pass of the loop
 };
 
 // Hears the changes while assistive technology is connected. Without it the

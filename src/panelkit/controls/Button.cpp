@@ -50,7 +50,7 @@ void TButton::Paint() {
 
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
-    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | AcceleratorFlags();
+    const unsigned flags = DrawTextBiDiModeFlags(DT_CENTER | DT_VCENTER | DT_SINGLELINE) | AcceleratorFlags();
     TRect text = ClientRect();
     if (Down()) OffsetRect(text, s, s);
     if (Enabled())
@@ -67,10 +67,12 @@ void TButton::Paint() {
 const TClassInfo& TButton::StaticClassInfo() {
     static const TClassInfo info(TPublished<TButton>(&TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
+                                     .Publish("BiDiMode")
                                      .Publish("Caption")
                                      .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
+                                     .Publish("ParentBiDiMode")
                                      .Publish("ParentFont")
                                      .Publish("ParentShowHint")
                                      .Publish("ShowHint")

@@ -87,7 +87,9 @@ void TCheckControl::Paint() {
 
     const int glyph = kGlyph * s;
     const int gap = kGap * s;
-    const bool right = FAlignment == taRightJustify;
+    // A right-to-left control mirrors the sides, the caption then standing
+    // right-aligned against the glyph.
+    const bool right = BiDiAlignment(FAlignment) == taRightJustify;
     const int top = client.Top + (client.Height() - glyph) / 2;
     const int left = right ? client.Left : client.Right - glyph;
     DrawGlyph(c, Rect(left, top, left + glyph, top + glyph), s);
@@ -96,7 +98,7 @@ void TCheckControl::Paint() {
     c->Brush()->SetStyle(bsClear);
     TRect text = right ? Rect(client.Left + glyph + gap, client.Top, client.Right, client.Bottom)
                        : Rect(client.Left, client.Top, client.Right - glyph - gap, client.Bottom);
-    const unsigned flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | AcceleratorFlags();
+    const unsigned flags = DrawTextBiDiModeFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE) | AcceleratorFlags();
     if (Enabled())
         DrawTextA(c->Handle(), Caption().c_str(), -1, &text, flags);
     else
@@ -106,6 +108,7 @@ void TCheckControl::Paint() {
         TRect extent = text;
         DrawTextA(c->Handle(), Caption().c_str(), -1, &extent, flags | DT_CALCRECT);
         const int h = extent.Height();
+        if (flags & DT_RIGHT) OffsetRect(extent, text.Right - extent.Right, 0);
         extent.Top = text.Top + (text.Height() - h) / 2;
         extent.Bottom = extent.Top + h;
         InflateRect(extent, s, s);
@@ -142,12 +145,14 @@ const TClassInfo& TCheckControl::StaticClassInfo() {
             .Override("TabStop").Default(true)
             .Publish("Alignment")
             .Publish("Anchors")
+            .Publish("BiDiMode")
             .Publish("Caption")
             .Publish("Checked")
             .Publish("Color")
             .Publish("Constraints")
             .Publish("Enabled")
             .Publish("Font")
+            .Publish("ParentBiDiMode")
             .Publish("ParentColor")
             .Publish("ParentFont")
             .Publish("ParentShowHint")

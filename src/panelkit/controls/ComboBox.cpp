@@ -1,10 +1,10 @@
 // Index of this file; each section begins with a line "// [SECTION] <name>":
 //   Constants, typed letters and arrow buttons
-//   The open list's control
+//   The open list's control, and the editable field
 //   The box: items, selection, properties and accessibility
 //   Opening and closing the list
 //   Input reaching the box: mouse, keys and wheel
-//   Keys while the list is open, and type-ahead
+//   Keys while the list is open, type-ahead and completion
 //   Mouse and scrolling in the open list
 //   Geometry of the open list
 //   Painting
@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <panelkit/controls/Button.h>
+#include <panelkit/controls/Edit.h>
 #include <panelkit/controls/Form.h>
 #include <panelkit/controls/PopupWindow.h>
 #include <panelkit/graphics/Chrome.h>
@@ -38,14 +39,19 @@ char TypedChar(uint16_t key, TShiftState shift) {
     return 0;
 }
 
-// True when item starts with typed, letter by letter with case folded.
-bool StartsWithFolded(std::string_view item, std::string_view typed) {
+// Where in item the text typed ends, when item starts with it letter by
+// letter with case folded; npos when it does not.
+size_t FoldedPrefixEnd(std::string_view item, std::string_view typed) {
     size_t i = 0, t = 0;
     while (t < typed.size()) {
-        if (i >= item.size()) return false;
-        if (FoldCase(DecodeUtf8(item, i)) != FoldCase(DecodeUtf8(typed, t))) return false;
+        if (i >= item.size()) return std::string_view::npos;
+        if (FoldCase(DecodeUtf8(item, i)) != FoldCase(DecodeUtf8(typed, t))) return std::string_view::npos;
     }
-    return true;
+    return i;
+}
+
+bool StartsWithFolded(std::string_view item, std::string_view typed) {
+    return FoldedPrefixEnd(item, typed) != std::string_view::npos;
 }
 constexpr int kWheelRows = 3;     // rows an open list scrolls per notch
 
@@ -119,6 +125,48 @@ private:
     TComboBox* FCombo;
 };
 
+// The editable field: an edit that the box hosts. It has no parent, so the
+// form neither paints it nor finds it under the pointer, and assistive
+// technology sees only the box, which offers its text.
+class TComboEdit : public TEdit {
+public:
+    explicit TComboEdit(TComboBox* combo) : TEdit(combo), FCombo(combo) {}
+    PANELKIT_CLASS_NAME(TComboEdit);
+    TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
+    void Invalidate() override {
+        if (FCombo) FCombo->Invalidate();
+    }
+    void Forget() { FCombo = nullptr; }
+
+    using TEdit::AcquireInput;
+    using TEdit::FieldKeyDown;
+    using TEdit::FieldMiddleClick;
+    using TEdit::FieldMouseDown;
+    using TEdit::FieldMouseMove;
+    using TEdit::FieldMouseUp;
+    using TEdit::Dragging;
+    using TEdit::FocusEntered;
+    using TEdit::FocusLeft;
+    using TEdit::HandleChar;
+    using TEdit::HandleComposition;
+    using TEdit::LastEditKind;
+    using TEdit::PaintField;
+    using TEdit::ReleaseInput;
+    using TEdit::AppendCompletion;
+    using TEdit::CaretByte;
+    using TEdit::TEditKind;
+
+protected:
+    TWinControl* EditHost() const override { return FCombo ? FCombo : TEdit::EditHost(); }
+    TRect FieldRect() const override { return FCombo ? FCombo->EditFieldRect() : TEdit::FieldRect(); }
+    void Change() override {
+        if (FCombo) FCombo->EditChanged();
+    }
+
+private:
+    TComboBox* FCombo;
+};
+
 // [SECTION] The box: items, selection, properties and accessibility
 
 TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
@@ -128,10 +176,17 @@ TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
     SetColor(clWindow);
     SetTabStop(true);
     FItems.OnChange = TNotifyEvent([this](TObject*) { ItemsChanged(); });
+    FEdit = new TComboEdit(this);
+    FEdit->Font()->Assign(*Font());
+    FEdit->SetColor(Color());
 }
 
 TComboBox::~TComboBox() {
     CloseUp();
+    // Before the box is only half there: the field calls back into it.
+    if (FEdit) FEdit->Forget();
+    delete FEdit;
+    FEdit = nullptr;
     // The list first: it may lie in the popup window.
     delete FList;
     delete FPopup;
@@ -149,6 +204,7 @@ void TComboBox::Notification(TComponent* c, TOperation op) {
         FPopup = nullptr;
         CloseUp();
     }
+    if (op == opRemove && c == FEdit) FEdit = nullptr;
 }
 
 void TComboBox::SetItems(const TStrings* items) {
@@ -157,6 +213,8 @@ void TComboBox::SetItems(const TStrings* items) {
 
 void TComboBox::ItemsChanged() {
     if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+    // The typed text may now name an item, or no longer.
+    if (Editable() && FEdit) FItemIndex = ItemEqualTo(FEdit->Text());
     CloseUp();
     Invalidate();
     AccessibleNotify(this, TAccChange::Children);
@@ -164,14 +222,21 @@ void TComboBox::ItemsChanged() {
 
 void TComboBox::SetItemIndex(int v) {
     if (v < -1 || v >= FItems.Count()) v = -1;
-    if (v == FItemIndex) return;
+    // An editable field shows the item's text as it is in the list, and
+    // none at all for -1, whatever was typed.
+    const bool fieldDiffers =
+        Editable() && FEdit && FEdit->Text() != (v >= 0 ? FItems.Strings(v) : std::string());
+    if (v == FItemIndex && !fieldDiffers) return;
+    const bool changed = v != FItemIndex;
     FItemIndex = v;
+    if (fieldDiffers) ShowItemInField(v);
     Invalidate();
-    AccessibleNotify(this, TAccChange::Selection);
+    if (changed) AccessibleNotify(this, TAccChange::Selection);
 }
 
 TAccStates TComboBox::AccessibleStates() const {
     TAccStates s = TCustomControl::AccessibleStates() | asExpandable;
+    if (Editable()) s |= asEditable;
     s |= FDropped ? asExpanded : asCollapsed;
     return s;
 }
@@ -191,13 +256,123 @@ std::string TComboBox::AccessibleItem(int i) const {
     return i >= 0 && i < FItems.Count() ? FItems.Strings(i) : std::string();
 }
 
+std::string TComboBox::AccessibleText() const { return Editable() && FEdit ? FEdit->AccessibleText() : std::string(); }
+
+int TComboBox::AccessibleCaretOffset() const { return Editable() && FEdit ? FEdit->AccessibleCaretOffset() : -1; }
+
+bool TComboBox::SetAccessibleCaretOffset(int offset) {
+    return Editable() && FEdit && FEdit->SetAccessibleCaretOffset(offset);
+}
+
+bool TComboBox::AccessibleTextSelection(int& start, int& end) const {
+    return Editable() && FEdit && FEdit->AccessibleTextSelection(start, end);
+}
+
+bool TComboBox::SetAccessibleTextSelection(int start, int end) {
+    return Editable() && FEdit && FEdit->SetAccessibleTextSelection(start, end);
+}
+
+bool TComboBox::AccessibleTextEditable() const { return Editable() && FEdit && Enabled(); }
+
+bool TComboBox::ReplaceAccessibleText(int start, int end, std::string_view text) {
+    return AccessibleTextEditable() && FEdit->ReplaceAccessibleText(start, end, text);
+}
+
+bool TComboBox::AccessibleTextCommand(TAccTextCommand cmd, int start, int end) {
+    return Editable() && FEdit && FEdit->AccessibleTextCommand(cmd, start, end);
+}
+
+int TComboBox::SelStart() const { return Editable() && FEdit ? FEdit->SelStart() : 0; }
+
+int TComboBox::SelLength() const { return Editable() && FEdit ? FEdit->SelLength() : 0; }
+
+std::string TComboBox::SelText() const { return Editable() && FEdit ? FEdit->SelText() : std::string(); }
+
 bool TComboBox::SelectAccessibleItem(int i) {
     if (i < 0 || i >= FItems.Count() || !Enabled()) return false;
     Choose(i);
     return true;
 }
 
-std::string TComboBox::Text() const { return FItemIndex >= 0 ? FItems.Strings(FItemIndex) : std::string(); }
+std::string TComboBox::Text() const {
+    if (Editable() && FEdit) return FEdit->Text();
+    return FItemIndex >= 0 ? FItems.Strings(FItemIndex) : std::string();
+}
+
+void TComboBox::SetText(const std::string& v) {
+    if (!Editable() || !FEdit) {
+        SetItemIndex(ItemEqualTo(v));
+        return;
+    }
+    FFieldByProgram = true;
+    FEdit->SetText(v);
+    FFieldByProgram = false;
+    // A text equal to what was there changes nothing, and the index with it.
+    const int i = ItemEqualTo(FEdit->Text());
+    if (i != FItemIndex) {
+        FItemIndex = i;
+        AccessibleNotify(this, TAccChange::Selection);
+    }
+    Invalidate();
+}
+
+int TComboBox::ItemEqualTo(std::string_view text) const {
+    // An empty field selects nothing, even where an item is empty.
+    if (text.empty()) return -1;
+    for (int i = 0; i < FItems.Count(); ++i)
+        if (FoldedPrefixEnd(FItems.Strings(i), text) == FItems.Strings(i).size()) return i;
+    return -1;
+}
+
+TRect TComboBox::EditFieldRect() const {
+    TRect r = ClientRect();
+    const int s = ChromeScale();
+    InflateRect(r, -2 * s, -2 * s);
+    if (UseRightToLeftScrollBar())
+        r.Left = std::min(r.Right, r.Left + ButtonWidth(this));
+    else
+        r.Right = std::max(r.Left, r.Right - ButtonWidth(this));
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    return r;
+}
+
+void TComboBox::ShowItemInField(int i) {
+    if (!FEdit) return;
+    FFieldByProgram = true;
+    FEdit->SetText(i >= 0 && i < FItems.Count() ? FItems.Strings(i) : std::string());
+    FFieldByProgram = false;
+    if (Focused()) FEdit->SelectAll();
+}
+
+void TComboBox::EditChanged() {
+    // The program writing the field (SetText, an item chosen) keeps the
+    // index it set and raises nothing.
+    if (FFieldByProgram) return;
+    const bool byUser = !(ComponentState() & csLoading);
+    // Completion: typing at the end fills in the rest of the first item
+    // that starts with what is there, selected, so that typing on replaces
+    // it; a deletion never completes, or Backspace could not take it away.
+    const std::string& typed = FEdit->Text();
+    if (byUser && FEdit->LastEditKind() == TComboEdit::TEditKind::Typing && FEdit->SelLength() == 0 &&
+        FEdit->CaretByte() == typed.size() && !typed.empty()) {
+        for (int i = 0; i < FItems.Count(); ++i) {
+            const std::string& item = FItems.Strings(i);
+            const size_t end = FoldedPrefixEnd(item, typed);
+            if (end == std::string_view::npos) continue;
+            if (end < item.size()) FEdit->AppendCompletion(std::string_view(item).substr(end));
+            break;
+        }
+    }
+    const int i = ItemEqualTo(FEdit->Text());
+    if (i != FItemIndex) {
+        FItemIndex = i;
+        AccessibleNotify(this, TAccChange::Selection);
+    }
+    if (FDropped && FItemIndex >= 0) MoveHot(FItemIndex);
+    Invalidate();
+    // Last: the handler may free the box.
+    if (byUser) Change();
+}
 
 void TComboBox::ChangeScale(int m, int d) {
     TCustomControl::ChangeScale(m, d);
@@ -222,7 +397,18 @@ void TComboBox::SetDropDownCount(int v) {
 
 void TComboBox::SetStyle(TComboBoxStyle v) {
     if (v == FStyle) return;
+    const bool wasEditable = Editable();
     FStyle = v;
+    if (Editable() != wasEditable && FEdit) {
+        if (Editable()) {
+            // The field starts from the selection, and takes the focus's
+            // caret if the box has it.
+            ShowItemInField(FItemIndex);
+            if (Focused()) FEdit->AcquireInput();
+        } else {
+            FEdit->ReleaseInput();
+        }
+    }
     Invalidate();
 }
 
@@ -324,6 +510,17 @@ void TComboBox::CloseUp() {
 
 void TComboBox::Choose(int i) {
     CloseUp();
+    if (Editable() && FEdit && i >= 0 && i < FItems.Count()) {
+        // The item's text goes in the field, all of it selected.
+        const bool changed = i != FItemIndex || FEdit->Text() != FItems.Strings(i);
+        FItemIndex = i;
+        ShowItemInField(i);
+        FEdit->SelectAll();
+        Invalidate();
+        AccessibleNotify(this, TAccChange::Selection);
+        if (changed) Change();
+        return;
+    }
     if (i < 0 || i >= FItems.Count() || i == FItemIndex) return;
     FItemIndex = i;
     Invalidate();
@@ -337,18 +534,76 @@ void TComboBox::SetParent(TWinControl* parent) {
     TCustomControl::SetParent(parent);
 }
 
+void TComboBox::WndProc(TMessage& msg) {
+    // Text input is on only for an editable box, whose field takes it.
+    switch (msg.Msg) {
+        case WM_CHAR:
+            if (Editable() && FEdit) FEdit->HandleChar(static_cast<char32_t>(msg.WParam));
+            return;
+        case WM_IME_COMPOSITION:
+            if (Editable() && FEdit && msg.LParam)
+                FEdit->HandleComposition(*reinterpret_cast<const TComposition*>(msg.LParam));
+            return;
+        default: TCustomControl::WndProc(msg);
+    }
+}
+
+void TComboBox::WMSetFocus(TMessage& msg) {
+    if (Editable() && FEdit) FEdit->FocusEntered(false);
+    // OnEnter may free the box: the last thing.
+    TCustomControl::WMSetFocus(msg);
+}
+
 void TComboBox::WMKillFocus(TMessage& msg) {
     CloseUp();
+    if (FEdit) FEdit->FocusLeft();
     TCustomControl::WMKillFocus(msg);
+}
+
+void TComboBox::WMLButtonDown(TMessage& msg) {
+    FClicks = MouseClicksOf(msg.WParam);
+    TCustomControl::WMLButtonDown(msg);
+}
+
+void TComboBox::WMMButtonDown(TMessage& msg) {
+    const TComponentTracker alive(this);
+    TCustomControl::WMMButtonDown(msg);
+    if (alive.Deleted() || FDropped || !Editable() || !FEdit || !Enabled()) return;
+    const int x = PointX(msg.LParam), y = PointY(msg.LParam);
+    if (!EditFieldRect().Contains(Point(x, y))) return;
+    if (CanFocus() && !Focused()) SetFocus();
+    if (!alive.Deleted() && Focused()) FEdit->FieldMiddleClick(x);
+}
+
+void TComboBox::CMFontChanged(TMessage& msg) {
+    TCustomControl::CMFontChanged(msg);
+    if (FEdit) FEdit->Font()->Assign(*Font());
+}
+
+void TComboBox::CMColorChanged(TMessage& msg) {
+    TCustomControl::CMColorChanged(msg);
+    if (FEdit) FEdit->SetColor(Color());
 }
 
 void TComboBox::CMEnabledChanged(TMessage& msg) {
     if (!Enabled()) CloseUp();
+    if (FEdit && Editable()) {
+        if (!Enabled())
+            FEdit->ReleaseInput();
+        else if (Focused())
+            FEdit->AcquireInput();
+    }
     TCustomControl::CMEnabledChanged(msg);
 }
 
 void TComboBox::CMVisibleChanged(TMessage& msg) {
     if (!Visible()) CloseUp();
+    if (FEdit && Editable()) {
+        if (!Visible())
+            FEdit->ReleaseInput();
+        else if (Focused())
+            FEdit->AcquireInput();
+    }
     TCustomControl::CMVisibleChanged(msg);
 }
 
@@ -373,7 +628,19 @@ void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     }
     const TComponentTracker alive(this);
     TCustomControl::MouseDown(button, shift, x, y);
-    if (!alive.Deleted() && button == mbLeft) DropDown();
+    if (alive.Deleted() || button != mbLeft) return;
+    // In an editable box only the button opens the list; the field is an
+    // edit's.
+    if (Editable() && FEdit && EditFieldRect().Contains(Point(x, y))) {
+        if (!Enabled()) return;
+        if (CanFocus() && !Focused()) {
+            SetFocus();
+            if (alive.Deleted()) return;
+        }
+        FEdit->FieldMouseDown(shift, x, FClicks);
+        return;
+    }
+    DropDown();
 }
 
 void TComboBox::MouseMove(TShiftState shift, int x, int y) {
@@ -381,7 +648,9 @@ void TComboBox::MouseMove(TShiftState shift, int x, int y) {
         ListMouse(TListMouse::Move, mbLeft, ToList(x, y));
         return;
     }
+    const TComponentTracker alive(this);
     TCustomControl::MouseMove(shift, x, y);
+    if (!alive.Deleted() && FEdit && FEdit->Dragging()) FEdit->FieldMouseMove(x);
 }
 
 void TComboBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -389,6 +658,7 @@ void TComboBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
         ListMouse(TListMouse::Up, button, ToList(x, y));
         return;
     }
+    if (button == mbLeft && FEdit) FEdit->FieldMouseUp();
     TCustomControl::MouseUp(button, shift, x, y);
 }
 
@@ -405,10 +675,22 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
     const TComponentTracker alive(this);
     TCustomControl::KeyDown(key, shift);
     if (alive.Deleted() || key == 0) return;
-    if ((key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
+    // Space and Return open a list that cannot be typed into, as the
+    // desktop's own drop-down lists do.
+    const bool opens = (key == VK_SPACE || key == VK_RETURN) && !(shift & (ssAlt | ssCtrl)) &&
+                       FStyle != csDropDown && FStyle != csSimple;
+    if (opens || (key == VK_F4 && !(shift & ssAlt)) || ((key == VK_DOWN || key == VK_UP) && (shift & ssAlt))) {
         DropDown();
         key = 0;
         return;
+    }
+    if (Editable() && FEdit) {
+        // Up and down step through the items; every other key edits.
+        const bool step = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
+        if (!step || (shift & (ssAlt | ssCtrl))) {
+            FEdit->FieldKeyDown(key, shift);
+            return;
+        }
     }
     if ((shift & (ssAlt | ssCtrl)) || FItems.Count() == 0) return;
     const int last = FItems.Count() - 1;
@@ -432,9 +714,13 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
             return;
     }
     key = 0;
-    const int i = std::clamp(next, 0, last);
-    if (i == FItemIndex) return;
+    SelectByUser(std::clamp(next, 0, last));
+}
+
+void TComboBox::SelectByUser(int i) {
+    if (i == FItemIndex && (!Editable() || !FEdit || i < 0 || FEdit->Text() == FItems.Strings(i))) return;
     FItemIndex = i;
+    if (Editable()) ShowItemInField(i);
     Invalidate();
     AccessibleNotify(this, TAccChange::Selection);
     Change();
@@ -453,9 +739,7 @@ void TComboBox::StepSelection(int n) {
     if (FItems.Count() == 0 || n == 0) return;
     const int next = FItemIndex < 0 ? 0 : std::clamp(FItemIndex + n, 0, FItems.Count() - 1);
     if (next == FItemIndex) return;
-    FItemIndex = next;
-    Invalidate();
-    Change();
+    SelectByUser(next);
 }
 
 bool TComboBox::DoMouseWheel(TShiftState shift, int delta, TPoint screenPos) {
@@ -482,15 +766,34 @@ bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
         return true;
     }
     switch (key) {
-        case VK_UP:
-        case VK_LEFT: MoveHot(FHot < 0 ? 0 : FHot - 1); return true;
-        case VK_DOWN:
-        case VK_RIGHT: MoveHot(FHot < 0 ? 0 : FHot + 1); return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (Editable() && FEdit) {
+                uint16_t k = key;
+                FEdit->FieldKeyDown(k, shift);
+                return true;
+            }
+            MoveHot(FHot < 0 ? 0 : FHot + (key == VK_LEFT ? -1 : 1));
+            return true;
+        case VK_UP: MoveHot(FHot < 0 ? 0 : FHot - 1); return true;
+        case VK_DOWN: MoveHot(FHot < 0 ? 0 : FHot + 1); return true;
         case VK_PRIOR: MoveHot(FHot < 0 ? 0 : FHot - page); return true;
         case VK_NEXT: MoveHot(FHot < 0 ? 0 : FHot + page); return true;
-        case VK_HOME: MoveHot(0); return true;
-        case VK_END: MoveHot(last); return true;
-        case VK_RETURN: Choose(FHot); return true;
+        case VK_HOME:
+        case VK_END:
+            if (Editable() && FEdit) {
+                uint16_t k = key;
+                FEdit->FieldKeyDown(k, shift);
+            } else {
+                MoveHot(key == VK_HOME ? 0 : last);
+            }
+            return true;
+        case VK_RETURN:
+            if (FHot >= 0)
+                Choose(FHot);
+            else
+                CloseUp();
+            return true;
         case VK_ESCAPE: CloseUp(); return true;
         case VK_TAB:
         case VK_F4:
@@ -498,6 +801,13 @@ bool TComboBox::FilterKey(uint16_t key, TShiftState shift) {
             CloseUp();
             return false;
         default:
+            if (Editable() && FEdit) {
+                // The field goes on editing under the open list; its
+                // characters come as text.
+                uint16_t k = key;
+                FEdit->FieldKeyDown(k, shift);
+                return true;
+            }
             if (const char c = TypedChar(key, shift)) TypeAhead(std::string_view(&c, 1));
             return true;
     }
@@ -618,6 +928,7 @@ void TComboBox::MoveHot(int i) {
     if (i == FHot) return;
     FHot = i;
     if (FList) FList->Invalidate();
+    AccessibleNotify(this, TAccChange::HotItem);
 }
 
 void TComboBox::SetTop(int top) {
@@ -632,13 +943,20 @@ void TComboBox::SetTop(int top) {
 TRect TComboBox::ItemsArea() const {
     if (!FList) return TRect{};
     const int edge = ChromeScale();
-    const int right = FList->Width() - edge - (HasScrollBar() ? ButtonWidth(this) : 0);
-    return Rect(edge, edge, std::max(edge, right), edge + FRows * FItemHeight);
+    // The scroll bar takes the right side, or the left in a right-to-left box.
+    const int bar = HasScrollBar() ? ButtonWidth(this) : 0;
+    const bool mirrored = UseRightToLeftScrollBar();
+    const int left = edge + (mirrored ? bar : 0);
+    const int right = FList->Width() - edge - (mirrored ? 0 : bar);
+    return Rect(std::min(left, std::max(edge, right)), edge, std::max(edge, right), edge + FRows * FItemHeight);
 }
 
 TRect TComboBox::ScrollBarArea() const {
     if (!FList) return TRect{};
     const int edge = ChromeScale();
+    if (UseRightToLeftScrollBar())
+        return Rect(edge, edge, std::max(edge, std::min(FList->Width() - edge, edge + ButtonWidth(this))),
+                    FList->Height() - edge);
     return Rect(std::max(edge, FList->Width() - edge - ButtonWidth(this)), edge, FList->Width() - edge,
                 FList->Height() - edge);
 }
@@ -670,8 +988,10 @@ void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
     c->Font()->Assign(*Font());
     c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
     c->Brush()->SetStyle(bsClear);
-    const int y = r.Top + (r.Height() - c->TextHeight(FItems.Strings(index))) / 2;
-    c->TextRect(r, r.Left + 2 * ChromeScale(), y, FItems.Strings(index));
+    const std::string& text = FItems.Strings(index);
+    const int y = r.Top + (r.Height() - c->TextHeight(text)) / 2;
+    const int x = UseRightToLeftAlignment() ? r.Right - 2 * ChromeScale() - c->TextWidth(text) : r.Left + 2 * ChromeScale();
+    c->TextRect(r, x, y, text);
 }
 
 void TComboBox::Paint() {
@@ -681,8 +1001,16 @@ void TComboBox::Paint() {
     Frame3D(c, r, clBtnShadow, clBtnHighlight, s);
     Frame3D(c, r, cl3DDkShadow, cl3DLight, s);
     if (r.IsEmpty()) return;
-    const TRect button = Rect(std::max(r.Left, r.Right - ButtonWidth(this)), r.Top, r.Right, r.Bottom);
-    const TRect field = Rect(r.Left, r.Top, button.Left, r.Bottom);
+    // The button stands at the right, or at the left in a right-to-left box.
+    const bool mirrored = UseRightToLeftScrollBar();
+    const TRect button = mirrored ? Rect(r.Left, r.Top, std::min(r.Right, r.Left + ButtonWidth(this)), r.Bottom)
+                                  : Rect(std::max(r.Left, r.Right - ButtonWidth(this)), r.Top, r.Right, r.Bottom);
+    const TRect field = mirrored ? Rect(button.Right, r.Top, r.Right, r.Bottom) : Rect(r.Left, r.Top, button.Left, r.Bottom);
+    if (Editable() && FEdit) {
+        FEdit->PaintField(c);
+        if (!button.IsEmpty()) DrawArrowButton(c, button, true, FDropped, Enabled(), s);
+        return;
+    }
     c->FillSolidRect(field, Enabled() ? Color() : clBtnFace);
     TRect item = field;
     InflateRect(item, -s, -s);
@@ -754,10 +1082,12 @@ const TClassInfo& TComboBox::StaticClassInfo() {
     // start, has no default: left out, True would read back as False.
     static const TClassInfo info(TPublished<TComboBox>(&TWinControl::StaticClassInfo())
                                      .Publish("Anchors")
+                                     .Publish("BiDiMode")
                                      .Publish("Color")
                                      .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
+                                     .Publish("ParentBiDiMode")
                                      .Publish("ParentColor").NoDefault()
                                      .Publish("ParentFont")
                                      .Publish("ParentShowHint")
@@ -773,6 +1103,9 @@ const TClassInfo& TComboBox::StaticClassInfo() {
                                      .Override("TabStop").Default(true)
                                      .Publish("Visible")
                                      .Strings("Items", &ItemsOf, &SetItemsOf)
+                                     // After Style and Items, which decide what it means.
+                                     .Str("Text", &TComboBox::Text, &TComboBox::SetText).DefaultText("")
+                                     .StoredIf(&TComboBox::Editable)
                                      .Event("OnChange", &TComboBox::OnChange)
                                      .Publish("OnEnter")
                                      .Publish("OnExit"));

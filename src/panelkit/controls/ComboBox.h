@@ -8,11 +8,14 @@
 
 namespace panelkit {
 
+class TComboEdit;
 class TComboListBox;
 class TPopupWindow;
 
-// Every style behaves as a drop-down list that cannot be edited; the
-// owner-draw styles draw each item as plain text.
+// csDropDown has a field the user types into, with the list's button at its
+// right; csSimple behaves the same (its list opens from the button too).
+// csDropDownList and the owner-draw styles are lists that cannot be edited;
+// the owner-draw styles draw each item as plain text.
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 // A drop-down list. Closed, it shows the selected item in a sunken field
@@ -23,7 +26,13 @@ enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDra
 // screen's edges; where the backend has no popups it lies inside the form,
 // placed by the form's edges. While open the box holds its form's mouse
 // capture and keeps the focus, so that clicks anywhere and keys reach it.
-// OnChange reports only choices made by the user that change ItemIndex.
+// OnChange reports only choices made by the user that change ItemIndex;
+// with an editable field, every change of its text by the user.
+//
+// The editable field is an edit (TEdit) without a window of its own, which
+// the box paints and passes its input to: the box keeps the focus, the
+// caret and text input, so that it stays one tab stop and one control to
+// assistive technology (a combo box with the text interface).
 class TComboBox : public TCustomControl {
 public:
     explicit TComboBox(TComponent* owner);
@@ -36,8 +45,14 @@ public:
     // -1 is no selection; out-of-range values select nothing.
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int v);
-    // The selected item's text, empty without a selection.
+    // The selected item's text, empty without a selection; with an editable
+    // field, what it holds. Setting it in an editable box puts the text in
+    // the field and selects the item it equals (ignoring case), or none;
+    // otherwise it selects the item it equals, or none.
     std::string Text() const;
+    void SetText(const std::string& v);
+    // Whether the style has a field the user types into.
+    bool Editable() const { return FStyle == csDropDown || FStyle == csSimple; }
     // Both clamp to 1..1000, the range a description stores; scaling a
     // form up stops the rows at that height too.
     static constexpr int kMaxItemHeight = 1000;
@@ -63,7 +78,8 @@ public:
 
     TNotifyEvent OnChange;
 
-    // Type-ahead: UTF-8 text typed while the box has the focus. Everything
+    // Type-ahead in a list that cannot be edited: UTF-8 text typed while the
+    // box has the focus. Everything
     // typed within a second is matched, ignoring case, against the start of
     // the items, from the current one on; the first match is selected (or,
     // with the list open, highlighted). Letter and digit keys arrive here too.
@@ -80,11 +96,32 @@ public:
     int AccessibleItemCount() const override { return FItems.Count(); }
     std::string AccessibleItem(int i) const override;
     int AccessibleItemIndex() const override { return FItemIndex; }
+    int AccessibleHotItem() const override { return FDropped ? FHot : -1; }
     bool SelectAccessibleItem(int i) override;
+    // An editable box offers its field's text, as an edit does.
+    bool AccessibleHasText() const override { return Editable(); }
+    std::string AccessibleText() const override;
+    int AccessibleCaretOffset() const override;
+    bool SetAccessibleCaretOffset(int offset) override;
+    bool AccessibleTextSelection(int& start, int& end) const override;
+    bool SetAccessibleTextSelection(int start, int end) override;
+    bool AccessibleTextEditable() const override;
+    bool ReplaceAccessibleText(int start, int end, std::string_view text) override;
+    bool AccessibleTextCommand(TAccTextCommand cmd, int start, int end) override;
+    // The editable field's selection, in code points as TEdit counts them.
+    int SelStart() const;
+    int SelLength() const;
+    std::string SelText() const;
 
     // An open list shuts when the box moves.
     void SetParent(TWinControl* parent) override;
+    void WndProc(TMessage& msg) override;
+    void WMSetFocus(TMessage& msg) override;
     void WMKillFocus(TMessage& msg) override;
+    void WMLButtonDown(TMessage& msg) override;
+    void WMMButtonDown(TMessage& msg) override;
+    void CMFontChanged(TMessage& msg) override;
+    void CMColorChanged(TMessage& msg) override;
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;
     void CMCancelMode(TMessage& msg) override;
@@ -106,6 +143,20 @@ protected:
 
 private:
     friend class TComboListBox;
+    friend class TComboEdit;
+
+    // The editable field, in client coordinates: inside the frame, left of
+    // the button.
+    TRect EditFieldRect() const;
+    // The field's text changed, by the user or the program.
+    void EditChanged();
+    // Selects item i (or none) as a user's step does, with the field's text
+    // following; raises OnChange when something changed.
+    void SelectByUser(int i);
+    // Puts the text of item i (or nothing) in the field without OnChange.
+    void ShowItemInField(int i);
+    // The first item equal to text, ignoring case, or -1.
+    int ItemEqualTo(std::string_view text) const;
 
     int FindTyped(int from) const;
 
@@ -153,6 +204,9 @@ private:
     bool FScrollPress = false;
     bool FThumbDrag = false;
     int FThumbOffset = 0;
+    TComboEdit* FEdit = nullptr;
+    bool FFieldByProgram = false;  // the program, not the user, writes the field
+    int FClicks = 1;
     std::string FTyped;
     uint64_t FTypedAt = 0;
     int FWheelRest = 0;  // a high-resolution wheel's part of a notch

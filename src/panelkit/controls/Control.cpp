@@ -53,6 +53,7 @@ void TControl::SetParent(TWinControl* parent) {
         if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
         if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
         if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+        if (FParentBiDiMode) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
         if (IsWindowed() && parent->HandleAllocated()) static_cast<TWinControl*>(this)->HandleNeeded();
         Invalidate();
     }
@@ -94,6 +95,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     if (FParent) FParent->ChildLayoutChanged();
     Invalidate();
+    AccessibleNotify(this, TAccChange::Bounds);
     BoundsChanged(old);
 }
 
@@ -247,6 +249,50 @@ void TControl::CMParentShowHintChanged(TMessage&) {
     Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
+void TControl::SetBiDiMode(TBiDiMode v) {
+    FParentBiDiMode = false;
+    if (v == FBiDiMode) return;
+    FBiDiMode = v;
+    Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool v) {
+    if (v == FParentBiDiMode) return;
+    FParentBiDiMode = v;
+    if (v && FParent) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+unsigned TControl::DrawTextBiDiModeFlags(unsigned flags) const {
+    if (UseRightToLeftAlignment()) {
+        if ((flags & (DT_CENTER | DT_RIGHT)) == 0)
+            flags |= DT_RIGHT;
+        else if (flags & DT_RIGHT)
+            flags &= ~DT_RIGHT;
+    }
+    if (UseRightToLeftReading()) flags |= DT_RTLREADING;
+    return flags;
+}
+
+TAlignment TControl::BiDiAlignment(TAlignment a) const {
+    if (!UseRightToLeftAlignment() || a == taCenter) return a;
+    return a == taLeftJustify ? taRightJustify : taLeftJustify;
+}
+
+void TControl::CMBiDiModeChanged(TMessage&) {
+    Invalidate();
+    if (auto* w = dynamic_cast<TWinControl*>(this)) {
+        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+        // Left and right aligned children trade sides.
+        w->AlignControls();
+    }
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+    if (!FParentBiDiMode || !FParent || FBiDiMode == FParent->BiDiMode()) return;
+    FBiDiMode = FParent->BiDiMode();
+    Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
 void TControl::SetAccessibleName(const std::string& s) {
     if (s == FAccessibleName) return;
     FAccessibleName = s;
@@ -342,6 +388,8 @@ void TControl::WndProc(TMessage& msg) {
         case CM_FONTCHANGED: CMFontChanged(msg); break;
         case CM_TEXTCHANGED: CMTextChanged(msg); break;
         case CM_PARENTCOLORCHANGED: CMParentColorChanged(msg); break;
+        case CM_BIDIMODECHANGED: CMBiDiModeChanged(msg); break;
+        case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(msg); break;
         case CM_PARENTFONTCHANGED: CMParentFontChanged(msg); break;
         case CM_CANCELMODE: CMCancelMode(msg); break;
         case CM_SHOWHINTCHANGED: CMShowHintChanged(msg); break;
@@ -526,6 +574,10 @@ const TClassInfo& TControl::StaticClassInfo() {
             .Enum("Align", &TControl::Align, &TControl::SetAlign, AlignType).Default(alNone).Protected()
             .SetOf("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorsType).Default(akLeft | akTop).Protected()
             .Boolean("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(false).Protected()
+            // A mode of the control's own is written whatever it is: read
+            // back without it, the control would take its parent's.
+            .Enum("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode, BiDiModeType)
+            .StoredIf([](const TControl& c) { return !c.ParentBiDiMode(); }).Protected()
             .Str("Caption", &TControl::Caption, &TControl::SetCaption).DefaultText("").Protected()
             .Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow)
             .StoredIf([](const TControl& c) { return !c.ParentColor(); }).Protected()
@@ -534,6 +586,7 @@ const TClassInfo& TControl::StaticClassInfo() {
             .Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Protected()
             .Object("Font", [](TControl& c) { return c.Font(); }, &TFont::StaticClassInfo)
             .StoredIf([](const TControl& c) { return !c.ParentFont(); }).Protected()
+            .Boolean("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true).Protected()
             .Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true).Protected()
             .Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true).Protected()
             .Boolean("Visible", &TControl::Visible, &TControl::SetVisible).Default(true).Protected()

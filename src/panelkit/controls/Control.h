@@ -173,6 +173,29 @@ public:
     bool ParentShowHint() const { return FParentShowHint; }
     void SetParentShowHint(bool v);
 
+    // Right-to-left reading and mirroring (TBiDiMode). With ParentBiDiMode
+    // on (the default) the control takes its parent's mode; setting
+    // BiDiMode turns it off. A change repaints the control and realigns the
+    // children of a windowed one.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode v);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool v);
+    // bdRightToLeft: alignment, Align, anchors and the sides of parts mirror.
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // Anything but bdLeftToRight: text reads right to left.
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+    // bdRightToLeft and bdRightToLeftNoAlign: scroll bars and drop-down
+    // buttons go on the left.
+    bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
+    // The text flags as this control's mode draws them: DT_LEFT and
+    // DT_RIGHT swap with right-to-left alignment, and right-to-left reading
+    // adds DT_RTLREADING.
+    unsigned DrawTextBiDiModeFlags(unsigned flags) const;
+    // An alignment as this control shows it: taLeftJustify and
+    // taRightJustify swap with right-to-left alignment.
+    TAlignment BiDiAlignment(TAlignment a) const;
+
     // What assistive technology is told (Accessibility.h). The name is the
     // program's AccessibleName when it set one, else a label's that points
     // here (TLabel::FocusControl), else AccessibleDefaultName; the hint is
@@ -183,6 +206,13 @@ public:
     virtual std::string AccessibleDefaultName() const { return FText; }
     // Descendants add their own states to their base's.
     virtual TAccStates AccessibleStates() const;
+    // What assistive technology is told has the focus while this control
+    // has it: the control itself, or a part that stands for it (a tool
+    // panel's caption bar).
+    virtual TControl* AccessibleFocus() { return this; }
+    // The item highlighted in an open list, which the keyboard moves
+    // through before one is chosen; -1 for none.
+    virtual int AccessibleHotItem() const { return -1; }
     virtual int AccessibleActionCount() const { return 0; }
     virtual TAccAction AccessibleAction(int i) const;
     // Does action i as a user's click or key would; false if there is none.
@@ -285,6 +315,8 @@ public:
     virtual void CMTextChanged(TMessage& msg);
     virtual void CMParentColorChanged(TMessage& msg);
     virtual void CMParentFontChanged(TMessage& msg);
+    virtual void CMBiDiModeChanged(TMessage& msg);
+    virtual void CMParentBiDiModeChanged(TMessage& msg);
     virtual void CMCancelMode(TMessage& msg) { (void)msg; }
     virtual void CMShowHintChanged(TMessage& msg);
     virtual void CMParentShowHintChanged(TMessage& msg);
@@ -327,6 +359,8 @@ private:
     bool FEnabled = true;
     bool FParentColor = true;
     bool FParentFont = true;
+    bool FParentBiDiMode = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
     bool FAutoSize = false;
     bool FApplyingParentFont = false;
     bool FShowHint = false;

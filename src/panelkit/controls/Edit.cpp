@@ -103,11 +103,12 @@ void TEdit::SetText(const std::string& v) {
     const std::string old = std::move(FText);
     FText = std::move(text);
     FCaret = FAnchor = 0;
+    FLastKind = TEditKind::Other;
     FScroll = 0;
     InvalidateLayout();
     UpdateCaret();
-    AccessibleTextNotify(this, TAccTextChange::Deleted, 0, Shown(old));
-    AccessibleTextNotify(this, TAccTextChange::Inserted, 0, AccessibleText());
+    AccessibleTextNotify(EditHost(), TAccTextChange::Deleted, 0, Shown(old));
+    AccessibleTextNotify(EditHost(), TAccTextChange::Inserted, 0, AccessibleText());
     Change();
 }
 
@@ -139,7 +140,9 @@ void TEdit::Change() {
 void TEdit::BoundsChanged(const TRect& oldBounds) {
     TCustomControl::BoundsChanged(oldBounds);
     if (oldBounds.Width() != Width() || oldBounds.Height() != Height()) {
+        // Scrolled afresh for the new width, the caret still in view.
         FScroll = 0;
+        ScrollToCaret();
         UpdateCaret();
     }
 }
@@ -222,8 +225,8 @@ void TEdit::SelectionChanged(size_t oldCaret, size_t oldAnchor) {
     ScrollToCaret();
     UpdateCaret();
     if (hadSelection || FCaret != FAnchor) Invalidate();
-    if (oldCaret != FCaret) AccessibleTextNotify(this, TAccTextChange::CaretMoved, ToAccessible(FCaret));
-    if (hadSelection || FCaret != FAnchor) AccessibleTextNotify(this, TAccTextChange::SelectionChanged, ToAccessible(FCaret));
+    if (oldCaret != FCaret) AccessibleTextNotify(EditHost(), TAccTextChange::CaretMoved, ToAccessible(FCaret));
+    if (hadSelection || FCaret != FAnchor) AccessibleTextNotify(EditHost(), TAccTextChange::SelectionChanged, ToAccessible(FCaret));
 }
 
 void TEdit::OfferPrimary() {
@@ -263,14 +266,37 @@ bool TEdit::ReplaceRange(size_t begin, size_t end, std::string_view text, TEditK
     const size_t oldCaret = FCaret;
     FCaret = FAnchor = begin + text.size();
     FCoalesce = kind == TEditKind::Typing;
+    FLastKind = kind;
     InvalidateLayout();
     ScrollToCaret();
     UpdateCaret();
-    if (!removed.empty()) AccessibleTextNotify(this, TAccTextChange::Deleted, ToAccessible(begin), Shown(removed));
-    if (!text.empty()) AccessibleTextNotify(this, TAccTextChange::Inserted, ToAccessible(begin), Shown(text));
-    if (oldCaret != FCaret) AccessibleTextNotify(this, TAccTextChange::CaretMoved, ToAccessible(FCaret));
+    if (!removed.empty()) AccessibleTextNotify(EditHost(), TAccTextChange::Deleted, ToAccessible(begin), Shown(removed));
+    if (!text.empty()) AccessibleTextNotify(EditHost(), TAccTextChange::Inserted, ToAccessible(begin), Shown(text));
+    if (oldCaret != FCaret) AccessibleTextNotify(EditHost(), TAccTextChange::CaretMoved, ToAccessible(FCaret));
     Change();
     return true;
+}
+
+void TEdit::AppendCompletion(std::string_view rest) {
+    if (rest.empty() || FCaret != FText.size() || FCaret != FAnchor) return;
+    const size_t at = FText.size();
+    FText += rest;
+    // The completion belongs to the typing that brought it: one undo step.
+    if (FUndoPos > 0 && FUndoPos == FUndo.size() && FUndo.back().Kind == TEditKind::Typing &&
+        FUndo.back().Pos + FUndo.back().Inserted.size() == at)
+        FUndo.back().Inserted += rest;
+    else {
+        FUndo.resize(FUndoPos);
+        FUndo.push_back(TUndoStep{at, {}, std::string(rest), at, at, TEditKind::Other});
+        FUndoPos = FUndo.size();
+    }
+    FCoalesce = false;
+    FAnchor = FText.size();
+    InvalidateLayout();
+    ScrollToCaret();
+    UpdateCaret();
+    AccessibleTextNotify(EditHost(), TAccTextChange::Inserted, ToAccessible(at), Shown(rest));
+    AccessibleTextNotify(EditHost(), TAccTextChange::SelectionChanged, ToAccessible(FCaret));
 }
 
 void TEdit::InsertByUser(std::string_view text, TEditKind kind) {
@@ -315,13 +341,14 @@ void TEdit::ApplyStep(const TUndoStep& step, bool undo) {
         FCaret = FAnchor = step.Pos + in.size();
     }
     FCoalesce = false;
+    FLastKind = TEditKind::Other;
     InvalidateLayout();
     ScrollToCaret();
     UpdateCaret();
     Invalidate();
-    if (!removed.empty()) AccessibleTextNotify(this, TAccTextChange::Deleted, ToAccessible(step.Pos), Shown(removed));
-    if (!in.empty()) AccessibleTextNotify(this, TAccTextChange::Inserted, ToAccessible(step.Pos), Shown(in));
-    AccessibleTextNotify(this, TAccTextChange::CaretMoved, ToAccessible(FCaret));
+    if (!removed.empty()) AccessibleTextNotify(EditHost(), TAccTextChange::Deleted, ToAccessible(step.Pos), Shown(removed));
+    if (!in.empty()) AccessibleTextNotify(EditHost(), TAccTextChange::Inserted, ToAccessible(step.Pos), Shown(in));
+    AccessibleTextNotify(EditHost(), TAccTextChange::CaretMoved, ToAccessible(FCaret));
     Change();
 }
 
@@ -341,10 +368,16 @@ void TEdit::Redo() {
 
 // [SECTION] Layout, scrolling and the caret
 
-TRect TEdit::TextArea() const {
-    const int s = ChromeScale();
+TRect TEdit::FieldRect() const {
     TRect r = ClientRect();
-    InflateRect(r, -(kFrame + kMargin) * s, -kFrame * s);
+    const int s = ChromeScale();
+    InflateRect(r, -kFrame * s, -kFrame * s);
+    return r;
+}
+
+TRect TEdit::TextArea() const {
+    TRect r = FieldRect();
+    InflateRect(r, -kMargin * Scale(), 0);
     if (r.Right < r.Left) r.Right = r.Left;
     if (r.Bottom < r.Top) r.Bottom = r.Top;
     return r;
@@ -435,16 +468,26 @@ int TEdit::CaretX(size_t pos) {
     return FDisplayWidth;
 }
 
+int TEdit::TextOriginX() {
+    EnsureLayout();
+    const TRect area = TextArea();
+    // Text that fits a right-to-left box stands against its right side, the
+    // caret's room after it.
+    const int room = area.Width() - Scale() - FDisplayWidth;
+    if (room > 0 && EditHost()->UseRightToLeftAlignment()) return area.Left + room;
+    return area.Left - FScroll;
+}
+
 size_t TEdit::HitTest(int clientX) {
     EnsureLayout();
-    const int x = clientX - TextArea().Left + FScroll;
+    const int x = clientX - TextOriginX();
     if (FCells.empty()) return 0;
     const TCell* leftmost = &FCells.front();
     const TCell* rightmost = &FCells.front();
     for (const TCell& c : FCells) {
         if (x >= c.Left && x < c.Right) {
             // The nearer edge, in the cell's own direction.
-            const bool leftHalf = x < (c.Left + c.Right) / 2 + ((c.Right - c.Left) & 1);
+            const bool leftHalf = 2 * (x - c.Left) < c.Right - c.Left;
             return leftHalf != c.RightToLeft ? c.Begin : c.End;
         }
         if (c.Left < leftmost->Left) leftmost = &c;
@@ -456,7 +499,7 @@ size_t TEdit::HitTest(int clientX) {
 
 void TEdit::ScrollToCaret() {
     const int width = TextArea().Width();
-    const int caretW = ChromeScale();
+    const int caretW = Scale();
     const int x = CaretX(ComposedPos(FComposing ? FPreeditAt + FPreeditCursor : FCaret));
     const int old = FScroll;
     if (FDisplayWidth + caretW <= width) {
@@ -471,10 +514,9 @@ void TEdit::ScrollToCaret() {
 }
 
 void TEdit::UpdateCaret() {
-    if (CaretState().Owner != this) return;
-    const TRect area = TextArea();
+    if (CaretState().Owner != EditHost()) return;
     const size_t pos = FComposing ? FPreeditAt + FPreeditCursor : ComposedPos(FCaret);
-    SetCaretPos(area.Left + CaretX(pos) - FScroll, TextTop());
+    SetCaretPos(TextOriginX() + CaretX(pos), TextTop());
 }
 
 // [SECTION] Focus, text input and the input method
@@ -490,34 +532,44 @@ void TEdit::WndProc(TMessage& msg) {
 }
 
 void TEdit::WMSetFocus(TMessage& msg) {
-    // Reached by the keyboard or the program, the whole text is selected, as
-    // a dialog's fields are; a press places the caret itself.
-    if (!FMousePress) SetSelectionBytes(0, FText.size());
-    AcquireInput();
+    FocusEntered(FMousePress);
     // OnEnter may free the edit: the last thing.
     TCustomControl::WMSetFocus(msg);
 }
 
 void TEdit::WMKillFocus(TMessage& msg) {
-    ReleaseInput();
-    FDragging = false;
+    FocusLeft();
     // OnExit may free the edit: the last thing.
     TCustomControl::WMKillFocus(msg);
 }
 
+void TEdit::FocusEntered(bool byMouse) {
+    // Reached by the keyboard or the program, the whole text is selected, as
+    // a dialog's fields are; a press places the caret itself.
+    if (!byMouse) SetSelectionBytes(0, FText.size());
+    AcquireInput();
+}
+
+void TEdit::FocusLeft() {
+    ReleaseInput();
+    FDragging = false;
+    Invalidate();
+}
+
 void TEdit::AcquireInput() {
-    if (!Enabled() || !Showing() || CaretState().Owner == this) return;
-    CreateCaret(this, ChromeScale(), Font()->Face().LineHeight());
+    TWinControl* host = EditHost();
+    if (!host->Enabled() || !host->Showing() || CaretState().Owner == host) return;
+    CreateCaret(host, Scale(), Font()->Face().LineHeight());
     ScrollToCaret();
     UpdateCaret();
-    ShowCaret(this);
-    StartTextInput(this);
+    ShowCaret(host);
+    StartTextInput(host);
 }
 
 void TEdit::ReleaseInput() {
     if (FComposing) EndComposition(true);
-    DestroyCaret(this);
-    StopTextInput(this);
+    DestroyCaret(EditHost());
+    StopTextInput(EditHost());
 }
 
 void TEdit::CMEnabledChanged(TMessage& msg) {
@@ -538,15 +590,22 @@ void TEdit::CMVisibleChanged(TMessage& msg) {
         AcquireInput();
 }
 
+void TEdit::CMBiDiModeChanged(TMessage& msg) {
+    TCustomControl::CMBiDiModeChanged(msg);
+    // The text may now stand against the other side.
+    UpdateCaret();
+}
+
 void TEdit::CMFontChanged(TMessage& msg) {
     TCustomControl::CMFontChanged(msg);
     InvalidateLayout();
-    if (CaretState().Owner == this) {
+    TWinControl* host = EditHost();
+    if (CaretState().Owner == host) {
         // A new height: the caret is made again.
-        CreateCaret(this, ChromeScale(), Font()->Face().LineHeight());
+        CreateCaret(host, Scale(), Font()->Face().LineHeight());
         ScrollToCaret();
         UpdateCaret();
-        ShowCaret(this);
+        ShowCaret(host);
     }
 }
 
@@ -556,14 +615,14 @@ void TEdit::EndComposition(bool cancelInputMethod) {
     FPreedit.clear();
     FPreeditCursor = 0;
     // The input method forgets what it had; nothing of it was ever text.
-    if (cancelInputMethod) CancelComposition(this);
+    if (cancelInputMethod) CancelComposition(EditHost());
     InvalidateLayout();
     ScrollToCaret();
     UpdateCaret();
 }
 
 void TEdit::HandleComposition(const TComposition& c) {
-    if (FReadOnly || !Enabled()) return;
+    if (FReadOnly || !EditHost()->Enabled()) return;
     const std::string_view text(c.Text ? c.Text : "", c.Text ? static_cast<size_t>(std::max(0, c.Length)) : 0);
     if (text.empty()) {
         EndComposition(false);
@@ -585,7 +644,7 @@ void TEdit::HandleComposition(const TComposition& c) {
 }
 
 void TEdit::HandleChar(char32_t cp) {
-    if (!Enabled()) return;
+    if (!EditHost()->Enabled()) return;
     // A commit ends the composition first; the committed text comes as
     // these characters.
     if (FComposing) EndComposition(false);
@@ -609,16 +668,21 @@ void TEdit::WMMButtonDown(TMessage& msg) {
     const TComponentTracker alive(this);
     TCustomControl::WMMButtonDown(msg);
     if (alive.Deleted() || FReadOnly || !Enabled()) return;
-    // The X11 way: a middle click pastes the primary selection where it
-    // lands, without disturbing the clipboard.
-    const std::string text = PrimarySelection()->AsText();
-    if (text.empty()) return;
     FMousePress = true;
     if (CanFocus() && !Focused()) SetFocus();
     if (alive.Deleted()) return;
     FMousePress = false;
+    FieldMiddleClick(PointX(msg.LParam));
+}
+
+void TEdit::FieldMiddleClick(int x) {
+    if (FReadOnly) return;
+    // The X11 way: a middle click pastes the primary selection where it
+    // lands, without disturbing the clipboard.
+    const std::string text = PrimarySelection()->AsText();
+    if (text.empty()) return;
     if (FComposing) EndComposition(true);
-    const size_t at = HitTest(PointX(msg.LParam));
+    const size_t at = HitTest(x);
     SetSelectionBytes(at, at);
     InsertByUser(text, TEditKind::Paste);
 }
@@ -631,16 +695,20 @@ void TEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
         SetFocus();
         if (alive.Deleted()) return;
     }
+    FieldMouseDown(shift, x, FClicks);
+}
+
+void TEdit::FieldMouseDown(TShiftState shift, int x, int clicks) {
     if (FComposing) EndComposition(true);
     const size_t at = HitTest(x);
     FDragging = true;
     FDragWords = false;
-    if (FClicks >= 3) {
+    if (clicks >= 3) {
         FDragging = false;
         SelectAll();
         return;
     }
-    if (FClicks == 2) {
+    if (clicks == 2) {
         WordAt(FText, at, FDragWordBegin, FDragWordEnd);
         FDragWords = true;
         SetSelectionBytes(FDragWordBegin, FDragWordEnd);
@@ -653,7 +721,11 @@ void TEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 void TEdit::MouseMove(TShiftState shift, int x, int y) {
     const TComponentTracker alive(this);
     TCustomControl::MouseMove(shift, x, y);
-    if (alive.Deleted() || !FDragging) return;
+    if (!alive.Deleted()) FieldMouseMove(x);
+}
+
+void TEdit::FieldMouseMove(int x) {
+    if (!FDragging) return;
     const size_t at = HitTest(x);
     if (!FDragWords) {
         SetSelectionBytes(FAnchor, at);
@@ -669,11 +741,14 @@ void TEdit::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button == mbLeft && FDragging) {
-        FDragging = false;
-        OfferPrimary();
-    }
+    if (button == mbLeft) FieldMouseUp();
     TCustomControl::MouseUp(button, shift, x, y);
+}
+
+void TEdit::FieldMouseUp() {
+    if (!FDragging) return;
+    FDragging = false;
+    OfferPrimary();
 }
 
 // [SECTION] Keys
@@ -682,6 +757,10 @@ void TEdit::KeyDown(uint16_t& key, TShiftState shift) {
     const TComponentTracker alive(this);
     TCustomControl::KeyDown(key, shift);
     if (alive.Deleted() || key == 0 || !Enabled()) return;
+    FieldKeyDown(key, shift);
+}
+
+void TEdit::FieldKeyDown(uint16_t& key, TShiftState shift) {
     // Alt with a key belongs to the form and its menus.
     if (shift & ssAlt) return;
     const bool ctrl = (shift & ssCtrl) != 0;
@@ -718,9 +797,8 @@ void TEdit::KeyDown(uint16_t& key, TShiftState shift) {
                 DeleteByUser(SelBegin(), SelEnd());
                 return;
             }
-            // Back over one code point unless it ends a longer character;
-            // the whole character goes, as the desktop's edits do for
-            // emoji sequences and combined letters.
+            // A whole user-perceived character goes: an emoji sequence or a
+            // letter with its accents is one to the reader.
             const size_t from = ctrl ? PreviousWordStart(FText, FCaret) : PreviousGraphemeBoundary(FText, FCaret);
             DeleteByUser(from, FCaret);
             return;
@@ -777,15 +855,20 @@ void TEdit::Paint() {
     const int s = ChromeScale();
     Frame3D(c, r, clBtnShadow, clBtnHighlight, s);
     Frame3D(c, r, cl3DDkShadow, cl3DLight, s);
-    if (r.IsEmpty()) return;
-    c->FillSolidRect(r, Enabled() ? Color() : clBtnFace);
+    if (!r.IsEmpty()) PaintField(c);
+}
+
+void TEdit::PaintField(TCanvas* c) {
+    const TWinControl* host = EditHost();
+    const bool enabled = host->Enabled();
+    c->FillSolidRect(FieldRect(), enabled ? Color() : clBtnFace);
     const TRect area = TextArea();
     if (area.IsEmpty()) return;
     EnsureLayout();
     c->Font()->Assign(*Font());
-    if (!Enabled()) c->Font()->SetColor(clGrayText);
+    if (!enabled) c->Font()->SetColor(clGrayText);
     c->Brush()->SetStyle(bsClear);
-    const int x0 = area.Left - FScroll;
+    const int x0 = TextOriginX();
     const int y0 = TextTop();
     const int lineH = c->Font()->Face().LineHeight();
     c->TextRect(area, x0, y0, FDisplay);
@@ -793,7 +876,7 @@ void TEdit::Paint() {
     // The selection is shown while the edit has the focus, in runs of
     // neighbouring cells: a right-to-left part of the text may split it.
     const size_t selBegin = ComposedPos(SelBegin()), selEnd = ComposedPos(SelEnd());
-    if (Focused() && selBegin != selEnd) {
+    if (host->Focused() && selBegin != selEnd) {
         c->Font()->SetColor(clHighlightText);
         auto paintRun = [&](int left, int right) {
             TRect run = Rect(x0 + left, y0, x0 + right, y0 + lineH);
@@ -823,8 +906,9 @@ void TEdit::Paint() {
     }
     // The composition, underlined under each of its cells.
     if (FComposing && !FPreedit.empty()) {
+        const int s = Scale();
         const int y = y0 + c->Font()->Face().Ascent() + s;
-        const TColor line = Enabled() ? Font()->Color() : clGrayText;
+        const TColor line = enabled ? Font()->Color() : clGrayText;
         for (const TCell& cell : FCells) {
             if (cell.Begin < FPreeditAt || cell.End > FPreeditAt + FPreedit.size()) continue;
             TRect u = Rect(x0 + cell.Left, y, x0 + cell.Right, y + s);
@@ -955,12 +1039,14 @@ const TClassInfo& TEdit::StaticClassInfo() {
     static const TClassInfo info(
         TPublished<TEdit>(&TWinControl::StaticClassInfo())
             .Publish("Anchors")
+            .Publish("BiDiMode")
             .Publish("Color")
             .Publish("Constraints")
             .Override("Cursor").Default(crIBeam)
             .Publish("Enabled")
             .Publish("Font")
             .Int("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Range(0, INT32_MAX).Default(0)
+            .Publish("ParentBiDiMode")
             .Publish("ParentColor").NoDefault()
             .Publish("ParentFont")
             .Publish("ParentShowHint")

@@ -86,6 +86,7 @@ public:
     void CMEnabledChanged(TMessage& msg) override;
     void CMVisibleChanged(TMessage& msg) override;
     void CMFontChanged(TMessage& msg) override;
+    void CMBiDiModeChanged(TMessage& msg) override;
 
 protected:
     void Paint() override;
@@ -97,14 +98,42 @@ protected:
     // Raises OnChange unless a description is loading; the last thing any
     // change does, so the handler may free the edit.
     virtual void Change();
-    // What the combo box's edit part needs: the caret and the anchor in
-    // bytes, and an edit as the user's (undo step and OnChange included).
+    // An edit may work inside another control (the combo box's field): that
+    // control then has the focus, the caret and text input, and the edit,
+    // without a parent of its own, paints onto it and takes the input the
+    // host passes on. Positions are the host's client coordinates.
+    virtual TWinControl* EditHost() const { return const_cast<TEdit*>(this); }
+    // The field inside the frame: the background, with the text inset.
+    virtual TRect FieldRect() const;
+    int Scale() const { return EditHost()->ChromeScale(); }
+    void PaintField(TCanvas* c);
+    void FieldMouseDown(TShiftState shift, int x, int clicks);
+    void FieldMouseMove(int x);
+    void FieldMouseUp();
+    void FieldMiddleClick(int x);
+    // Sets key to 0 when it was used.
+    void FieldKeyDown(uint16_t& key, TShiftState shift);
+    void HandleChar(char32_t cp);
+    void HandleComposition(const TComposition& c);
+    void FocusEntered(bool byMouse);
+    void FocusLeft();
+    // The caret and text input, made while the host has the focus.
+    void AcquireInput();
+    void ReleaseInput();
+    bool Dragging() const { return FDragging; }
+
+    // The caret and the anchor in bytes.
     size_t CaretByte() const { return FCaret; }
     void SetSelectionBytes(size_t anchor, size_t caret);
     enum class TEditKind : uint8_t { Typing, Paste, Delete, Other };
+    // What the last change of the text was.
+    TEditKind LastEditKind() const { return FLastKind; }
     // Replaces [begin, end) with text; false if nothing changed. Raises
     // OnChange last.
     bool ReplaceRange(size_t begin, size_t end, std::string_view text, TEditKind kind);
+    // Appends text after a caret at the end, selected, as part of the typing
+    // that led to it; raises no OnChange (the caller is inside one).
+    void AppendCompletion(std::string_view rest);
 
 private:
     struct TUndoStep {
@@ -138,6 +167,8 @@ private:
     // Geometry and layout.
     TRect TextArea() const;
     int TextTop() const;
+    // Where the layout's x = 0 lies in client coordinates.
+    int TextOriginX();
     void EnsureLayout();
     void InvalidateLayout();
     // The x of a position (bytes of the text) in layout pixels.
@@ -147,11 +178,6 @@ private:
     void ScrollToCaret();
     void UpdateCaret();
     void EndComposition(bool cancelInputMethod);
-    // The caret and text input, made while the edit has the focus.
-    void AcquireInput();
-    void ReleaseInput();
-    void HandleChar(char32_t cp);
-    void HandleComposition(const TComposition& c);
 
     // Text as assistive technology may see it: the mask's characters when
     // masked.
@@ -183,6 +209,7 @@ private:
     int FClicks = 1;
     bool FMousePress = false;
 
+    TEditKind FLastKind = TEditKind::Other;
     bool FLayoutValid = false;
     std::string FDisplay;
     std::vector<TCell> FCells;

@@ -196,13 +196,20 @@ void TForm::SetActiveControl(TWinControl* c) {
     if (c && !newAlive.Deleted() && FActiveControl == c) c->Perform(WM_SETFOCUS, 0, 0);
     if (alive.Deleted()) return;
     // Told after both handlers ran, so that the focus is where they left it.
-    if (old && !oldAlive.Deleted() && FActiveControl != old) AccessibleNotify(old, TAccChange::Focus);
-    if (FActiveControl) AccessibleNotify(FActiveControl, TAccChange::Focus);
+    if (old && !oldAlive.Deleted() && FActiveControl != old) AccessibleNotify(old->AccessibleFocus(), TAccChange::Focus);
+    if (FActiveControl) AccessibleNotify(FActiveControl->AccessibleFocus(), TAccChange::Focus);
+}
+
+void TForm::SetWindowActive(bool active) {
+    if (active == FWindowActive) return;
+    FWindowActive = active;
+    AccessibleNotify(this, TAccChange::State);
+    if (active && FActiveControl) AccessibleNotify(FActiveControl->AccessibleFocus(), TAccChange::Focus);
 }
 
 TAccStates TForm::AccessibleStates() const {
     TAccStates s = TCustomControl::AccessibleStates();
-    if (Visible()) s |= asActive;
+    if (Visible() && FWindowActive) s |= asActive;
     if (FResizable) s |= asResizable;
     return s;
 }
@@ -438,6 +445,7 @@ const TClassInfo& TForm::StaticClassInfo() {
     // A form has no parent to take a colour or font from, so both are
     // always written.
     static const TClassInfo info(TPublished<TForm>(&TCustomControl::StaticClassInfo())
+                                     .Publish("BiDiMode")
                                      .Publish("Caption")
                                      .Publish("Color").AlwaysStored()
                                      .Publish("Constraints")

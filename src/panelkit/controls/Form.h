@@ -116,6 +116,13 @@ public:
     bool AcceleratorsShown() const;
     void SetAltHeld(bool held);
 
+    // Whether the form's window has the keyboard, as the backend reports it
+    // (FocusGained, FocusLost). Assistive technology hears the window
+    // activated or deactivated, and after an activation the focused
+    // control's focus again, as a screen reader expects on arrival.
+    bool WindowActive() const { return FWindowActive; }
+    void SetWindowActive(bool active);
+
     TAccRole AccessibleRole() const override { return TAccRole::Frame; }
     TAccStates AccessibleStates() const override;
 
@@ -175,6 +182,7 @@ private:
     TControl* FMouseControl = nullptr;
     bool FCaptureByButtons = false;
     bool FAltHeld = false;
+    bool FWindowActive = false;
     bool FPopup = false;
     TForm* FPopupParent = nullptr;
     IFormHost* FHost;

@@ -79,7 +79,7 @@ void TLabel::CMFontChanged(TMessage& msg) {
 }
 
 unsigned TLabel::TextFlags() const {
-    unsigned f = AlignmentFlags(FAlignment);
+    unsigned f = DrawTextBiDiModeFlags(AlignmentFlags(FAlignment));
     if (FWordWrap) f |= DT_WORDBREAK;
     return f;
 }
@@ -95,9 +95,10 @@ void TLabel::AdjustSize() {
     DrawTextA(c->Handle(), text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
     const int w = FWordWrap ? Width() : std::max(r.Width(), 0);
     const int h = std::max(r.Height(), c->TextHeight(text));
-    // A right-aligned label grows to the left, a centred one both ways.
+    // A right-aligned label (left-aligned in a right-to-left one) grows to
+    // the left, a centred one both ways.
     int left = Left();
-    if (!FWordWrap && FAlignment == taRightJustify) left = Left() + Width() - w;
+    if (!FWordWrap && BiDiAlignment(FAlignment) == taRightJustify) left = Left() + Width() - w;
     if (!FWordWrap && FAlignment == taCenter) left = Left() + (Width() - w) / 2;
     SetBounds(left, Top(), w, h);
 }
@@ -134,6 +135,7 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Default(taLeftJustify)
                                      .Publish("Anchors")
                                      .Publish("AutoSize")
+                                     .Publish("BiDiMode")
                                      .Override("AutoSize").Default(true)
                                      .Publish("Caption")
                                      .Publish("Color")
@@ -141,6 +143,7 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Ref("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl)
+                                     .Publish("ParentBiDiMode")
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
                                      .Publish("ParentShowHint")

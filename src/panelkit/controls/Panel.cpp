@@ -58,7 +58,7 @@ void TCustomPanel::Paint() {
         c->Font()->Assign(*Font());
         c->Brush()->SetStyle(bsClear);
         TRect tr = r;
-        DrawTextA(c->Handle(), Caption().c_str(), -1, &tr, AlignmentFlags(FAlignment) | DT_VCENTER | DT_SINGLELINE);
+        DrawTextA(c->Handle(), Caption().c_str(), -1, &tr, DrawTextBiDiModeFlags(AlignmentFlags(FAlignment) | DT_VCENTER | DT_SINGLELINE));
     }
 }
 
@@ -94,6 +94,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
                                      .Publish("Alignment")
                                      .Publish("Anchors")
                                      .Publish("AutoSize")
+                                     .Publish("BiDiMode")
                                      .Publish("BevelInner")
                                      .Publish("BevelOuter")
                                      .Publish("BevelWidth")
@@ -103,6 +104,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
                                      .Publish("Constraints")
                                      .Publish("Enabled")
                                      .Publish("Font")
+                                     .Publish("ParentBiDiMode")
                                      .Publish("ParentColor")
                                      .Publish("ParentFont")
                                      .Publish("ParentShowHint")

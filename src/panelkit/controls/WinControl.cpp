@@ -201,6 +201,18 @@ void TWinControl::WMKeyDown(TMessage& msg) {
 
 void TWinControl::KeyDown(uint16_t& key, TShiftState shift) { OnKeyDown(this, key, shift); }
 
+TAlign TWinControl::MirroredAlign(TAlign a) const {
+    if (!UseRightToLeftAlignment()) return a;
+    return a == alLeft ? alRight : a == alRight ? alLeft : a;
+}
+
+TAnchors TWinControl::MirroredAnchors(TAnchors a) const {
+    if (!UseRightToLeftAlignment()) return a;
+    const TAnchors sides = a & (akLeft | akRight);
+    if (sides == akLeft || sides == akRight) a ^= akLeft | akRight;
+    return a;
+}
+
 void TWinControl::AlignControls() {
     if (FLayoutHeld) return;
     const TRect client = ClientRect();
@@ -229,7 +241,7 @@ void TWinControl::AlignControls() {
         const int64_t h = c->Height(), w = c->Width();
         const int restWidth = clamp(std::max<int64_t>(0, right - left));
         const int restHeight = clamp(std::max<int64_t>(0, bottom - top));
-        switch (c->Align()) {
+        switch (MirroredAlign(c->Align())) {
             case alTop:
                 c->SetBounds(clamp(left), clamp(top), restWidth, c->Height());
                 top += h;
@@ -251,7 +263,7 @@ void TWinControl::AlignControls() {
                 break;
             case alNone: {
                 if (dw == 0 && dh == 0) break;
-                const TAnchors a = c->Anchors();
+                const TAnchors a = MirroredAnchors(c->Anchors());
                 int64_t l = c->Left(), t = c->Top(), nw = w, nh = h;
                 if (a & akRight) {
                     if (a & akLeft)

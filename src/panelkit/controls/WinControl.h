@@ -32,6 +32,10 @@ public:
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool v) { FTabStop = v; }
     bool CanFocus() const;
+    // Whether a press of a mouse button on the control (or a windowless
+    // child) moves the focus to it; a control reached only from the keyboard
+    // says no.
+    virtual bool FocusOnClick() const { return true; }
     bool Focused() const;
     void SetFocus();
     TAccStates AccessibleStates() const override;
@@ -60,8 +64,13 @@ public:
 
 protected:
     virtual void KeyDown(uint16_t& key, TShiftState shift);
-    // Lays out aligned and anchored children after a size change.
+    // Lays out aligned and anchored children after a size change. In a
+    // right-to-left window (UseRightToLeftAlignment) alLeft children take
+    // the right edge and alRight ones the left, and a child anchored to one
+    // side keeps its distance to the other.
     virtual void AlignControls();
+    TAlign MirroredAlign(TAlign a) const;
+    TAnchors MirroredAnchors(TAnchors a) const;
     virtual void CreateWnd();
     void BoundsChanged(const TRect& oldBounds) override;
     void ChangeScale(int m, int d) override;

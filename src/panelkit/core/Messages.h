@@ -69,6 +69,8 @@ constexpr uint32_t CM_PARENTCOLORCHANGED = CM_BASE + 10;
 constexpr uint32_t CM_CANCELMODE = CM_BASE + 4;
 constexpr uint32_t CM_SHOWHINTCHANGED = CM_BASE + 11;
 constexpr uint32_t CM_PARENTSHOWHINTCHANGED = CM_BASE + 12;
+constexpr uint32_t CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr uint32_t CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 
 // Mouse messages carry the client point in LParam, packed as two signed
 // 16-bit halves would lose range, so we keep full 32-bit coordinates.

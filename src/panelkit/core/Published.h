@@ -167,6 +167,11 @@ inline constexpr TEnumType ButtonLayoutType{"TButtonLayout", kButtonLayoutIdents
 inline constexpr TEnumIdent kAlignIdents[] = {{"alNone", alNone}, {"alTop", alTop},     {"alBottom", alBottom},
                                               {"alLeft", alLeft}, {"alRight", alRight}, {"alClient", alClient}};
 inline constexpr TEnumType AlignType{"TAlign", kAlignIdents};
+inline constexpr TEnumIdent kBiDiModeIdents[] = {{"bdLeftToRight", bdLeftToRight},
+                                                 {"bdRightToLeft", bdRightToLeft},
+                                                 {"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
+                                                 {"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}};
+inline constexpr TEnumType BiDiModeType{"TBiDiMode", kBiDiModeIdents};
 inline constexpr TEnumIdent kAnchorsIdents[] = {
     {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
 inline constexpr TEnumType AnchorsType{"TAnchors", kAnchorsIdents};

@@ -107,6 +107,11 @@ constexpr TCursor crHandPoint = -21;
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// Reading order and mirroring: bdRightToLeft reads right to left and mirrors
+// alignment, Align, anchors and the sides of a control's parts;
+// bdRightToLeftNoAlign reads right to left and puts scroll bars on the left
+// but keeps alignment; bdRightToLeftReadingOnly only reads right to left.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 using TAnchors = uint8_t;
 enum : TAnchors { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

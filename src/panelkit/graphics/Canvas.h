@@ -118,6 +118,8 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 // '&' prefixes are taken as with prefixes on, but no underline is drawn.
 constexpr unsigned DT_HIDEPREFIX = 0x00100000;
+// The text's paragraphs read right to left, whatever their first letter.
+constexpr unsigned DT_RTLREADING = 0x00020000;
 
 // Draws UTF-8 text into rect with the canvas's font and font colour, background
 // left as it is when the brush is clear (filled with the brush otherwise).

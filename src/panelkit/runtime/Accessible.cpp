@@ -30,9 +30,7 @@ std::string WithoutPrefix(const std::string& s) {
     return out;
 }
 
-// A key's character as the desktop names it: ASCII letters in lower case.
-std::string KeyName(char32_t c) {
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+std::string Utf8Of(char32_t c) {
     std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -52,13 +50,33 @@ std::string KeyName(char32_t c) {
     return out;
 }
 
+// A key's character as the desktop names it: ASCII letters in lower case.
+std::string KeyName(char32_t c) {
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    return Utf8Of(c);
+}
+
 TRect ScreenRect(const TControl* c) {
     if (const auto* form = dynamic_cast<const TForm*>(c)) {
         const TPoint o = form->ScreenOrigin();
-        return Bounds(o.x, o.y, form->ClientWidth(), form->ClientHeight());
+        return Bounds(o.x, o.y, std::max(0, form->ClientWidth()), std::max(0, form->ClientHeight()));
     }
     const TPoint o = c->ClientToScreen(Point(0, 0));
-    return Bounds(o.x, o.y, c->Width(), c->Height());
+    return Bounds(o.x, o.y, std::max(0, c->Width()), std::max(0, c->Height()));
+}
+
+// Whether any of the control is inside every parent's client area: a panel
+// slid out of its parent, or a control below a rolled-up tool panel's bar,
+// is not on show although nothing hid it.
+bool InsideParents(const TControl* c) {
+    TRect r = Bounds(0, 0, c->Width(), c->Height());
+    for (; c->Parent(); c = c->Parent()) {
+        OffsetRect(r, c->Left(), c->Top());
+        TRect clipped;
+        if (!IntersectRect(clipped, r, c->Parent()->ClientRect())) return false;
+        r = clipped;
+    }
+    return true;
 }
 
 // Whether [start, end) lies in the text and splits no character.
@@ -172,7 +190,11 @@ public:
         return WithoutPrefix(FControl->AccessibleDefaultName());
     }
     std::string Description() const override { return FControl->Hint(); }
-    TAccStates States() const override { return FControl->AccessibleStates(); }
+    TAccStates States() const override {
+        TAccStates s = FControl->AccessibleStates();
+        if ((s & asShowing) && !InsideParents(FControl)) s &= ~asShowing;
+        return s;
+    }
     TRect Extents() const override { return ScreenRect(FControl); }
     TAccessible* Parent() override {
         TAccessible* p = FControl->Parent() ? FTree.Find(FControl->Parent())
@@ -197,9 +219,17 @@ public:
         return true;
     }
     bool GrabFocus() override {
-        auto* w = dynamic_cast<TWinControl*>(FControl);
+        // A part that stands for its windowed parent's focus takes it there.
+        const auto target = [](TControl* c) -> TWinControl* {
+            if (auto* w = dynamic_cast<TWinControl*>(c)) return w;
+            TWinControl* p = c->Parent();
+            return p && p->AccessibleFocus() == c ? p : nullptr;
+        };
+        TWinControl* w = target(FControl);
         if (!w || !w->TabStop() || !w->CanFocus()) return false;
-        Later([](TControl* c) { static_cast<TWinControl*>(c)->SetFocus(); });
+        Later([target](TControl* c) {
+            if (TWinControl* w = target(c)) w->SetFocus();
+        });
         return true;
     }
     bool HasSelection() const override { return FControl->AccessibleRole() == TAccRole::ComboBox; }
@@ -290,7 +320,12 @@ public:
     TAccessible* Parent() override { return FCombo; }
     void CurrentChildren(std::vector<TNode*>& out) override;
     bool HasSelection() const override { return true; }
-    int SelectedItem() const override { return FCombo->SelectedItem(); }
+    // While open, the highlighted item is the list's selection, as the
+    // keyboard moves it before one is chosen.
+    int SelectedItem() const override {
+        const int hot = Open() ? FCombo->FControl->AccessibleHotItem() : -1;
+        return hot >= 0 ? hot : FCombo->SelectedItem();
+    }
     TAccessible* Item(int i) override { return Child(i); }
     bool SelectItem(int i) override { return FCombo->SelectItem(i); }
 
@@ -302,6 +337,7 @@ public:
 
     TControlNode* FCombo;
     std::vector<std::unique_ptr<TItemNode>> FItems;
+    bool FWasOpen = false;
 };
 
 class TAccessibleTree::TItemNode final : public TNode {
@@ -313,7 +349,11 @@ public:
     TAccStates States() const override {
         const TAccStates l = FList->States();
         TAccStates s = (l & (asEnabled | asSensitive | asVisible | asShowing)) | asSelectable;
-        if (FList->FCombo->FControl->AccessibleItemIndex() == FIndex) s |= asSelected;
+        if (FList->SelectedItem() == FIndex) s |= asSelected;
+        // The highlighted item of an open list has the keyboard's attention.
+        if (FList->Open() && FList->FCombo->FControl->AccessibleHotItem() == FIndex) s |= asFocusable | asFocused;
+        // An item scrolled out of the open list is not on show.
+        if ((s & asShowing) && Extents().IsEmpty()) s &= ~asShowing;
         return s;
     }
     TRect Extents() const override {
@@ -321,8 +361,9 @@ public:
         const TRect list = FList->Extents();
         if (!box || list.IsEmpty()) return TRect{};
         const int row = FIndex - box->TopIndex();
-        if (row < 0 || row >= (list.Height() - 2) / box->ItemHeight()) return TRect{};
-        return Bounds(list.Left + 1, list.Top + 1 + row * box->ItemHeight(), list.Width() - 2, box->ItemHeight());
+        if (box->ItemHeight() <= 0 || row < 0 || row >= (list.Height() - 2) / box->ItemHeight()) return TRect{};
+        return Bounds(list.Left + 1, list.Top + 1 + row * box->ItemHeight(), std::max(0, list.Width() - 2),
+                      box->ItemHeight());
     }
     TAccessible* Parent() override { return FList; }
     void CurrentChildren(std::vector<TNode*>& out) override { out.clear(); }
@@ -451,10 +492,14 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
         if (what == TAccChange::Children) Refresh(FRoot.get());
         return;
     }
-    TControlNode* node = Existing(c);
+    // The focus is told even of a control nobody asked about yet: a screen
+    // reader learns of it this way.
+    TControlNode* node = what == TAccChange::Focus ? static_cast<TControlNode*>(Find(c)) : Existing(c);
     if (!node) return;
     switch (what) {
         case TAccChange::Destroyed: {
+            FMoved.erase(std::remove(FMoved.begin(), FMoved.end(), c), FMoved.end());
+            std::replace(FFlushing.begin(), FFlushing.end(), c, static_cast<TControl*>(nullptr));
             if (node->FList) node->FList->DropItems();
             if (node->FList) Drop(node->FList.get());
             Drop(node);
@@ -465,12 +510,34 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
             Refresh(node);
             if (node->FList) Refresh(node->FList.get());
             return;
-        case TAccChange::State: StatesChanged(node); return;
+        case TAccChange::State: {
+            StatesChanged(node);
+            TListNode* list = node->FList.get();
+            if (!list) return;
+            const bool open = list->Open();
+            if (open && !list->FWasOpen && c->AccessibleHotItem() >= 0 && FListener)
+                FListener->NodeChanged(list, TAccChange::HotItem);
+            // Back from the list, the focus is the box's again.
+            if (!open && list->FWasOpen && FListener) FListener->NodeChanged(node, TAccChange::Focus);
+            list->FWasOpen = open;
+            return;
+        }
+        case TAccChange::HotItem:
+            if (!node->FList) return;
+            StatesChanged(node->FList.get());
+            if (FListener) FListener->NodeChanged(node->FList.get(), TAccChange::HotItem);
+            return;
+        case TAccChange::Bounds:
+            // Told once a pass (FlushBounds): a slide moves a panel many times.
+            if (std::find(FMoved.begin(), FMoved.end(), c) == FMoved.end()) FMoved.push_back(c);
+            return;
         case TAccChange::Selection:
             if (FListener) {
                 FListener->NodeChanged(node, TAccChange::Selection);
                 FListener->NodeChanged(node, TAccChange::Name);
-                if (node->FList) FListener->NodeChanged(node->FList.get(), TAccChange::Selection);
+                // A closed list is on nobody's screen: its news would only
+                // make a screen reader read it out again.
+                if (node->FList && node->FList->Open()) FListener->NodeChanged(node->FList.get(), TAccChange::Selection);
             }
             if (node->FList) StatesChanged(node->FList.get());
             return;
@@ -482,9 +549,94 @@ void TAccessibleTree::AccessibleChanged(TControl* c, TAccChange what) {
     }
 }
 
+bool TAccessibleTree::FlushBounds() {
+    if (FMoved.empty()) return false;
+    // Swapped with a list kept for it, so that a slide allocates nothing a
+    // pass; what the listener does may move more controls, for the next.
+    FFlushing.swap(FMoved);
+    for (TControl* c : FFlushing) {
+        TControlNode* node = c ? Existing(c) : nullptr;
+        if (!node) continue;
+        // Showing follows the place: a panel slid out of view is not on show.
+        StatesChanged(node);
+        if (FListener) FListener->NodeChanged(node, TAccChange::Bounds);
+    }
+    FFlushing.clear();
+    return true;
+}
+
 void TAccessibleTree::AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) {
     TControlNode* node = Existing(c);
     if (node && FListener) FListener->TextChanged(node, what, offset, text);
+}
+
+uint32_t KeySymOfVirtualKey(uint16_t key, TShiftState shift) {
+    if (key >= 'A' && key <= 'Z') return (shift & ssShift) ? key : key - 'A' + 'a';
+    if (key >= '0' && key <= '9') return key;
+    if (key >= VK_F4 - 3 && key <= VK_F4 + 8) return 0xFFBE + static_cast<uint32_t>(key - (VK_F4 - 3));
+    switch (key) {
+        case VK_BACK: return 0xFF08;
+        // Shift+Tab is a key of its own to X.
+        case VK_TAB: return (shift & ssShift) ? 0xFE20 : 0xFF09;
+        case VK_RETURN: return 0xFF0D;
+        case VK_ESCAPE: return 0xFF1B;
+        case VK_MENU: return 0xFFE9;
+        case VK_SPACE: return 0x20;
+        case VK_PRIOR: return 0xFF55;
+        case VK_NEXT: return 0xFF56;
+        case VK_END: return 0xFF57;
+        case VK_HOME: return 0xFF50;
+        case VK_LEFT: return 0xFF51;
+        case VK_UP: return 0xFF52;
+        case VK_RIGHT: return 0xFF53;
+        case VK_DOWN: return 0xFF54;
+        case VK_INSERT: return 0xFF63;
+        case VK_DELETE: return 0xFFFF;
+        default: return 0;
+    }
+}
+
+std::string KeySymText(uint32_t keysym) {
+    // Characters: Latin-1 symbols are their code points, others are marked
+    // as Unicode. The space has a name the toolkits give instead.
+    if ((keysym > 0x20 && keysym < 0x7F) || (keysym >= 0xA1 && keysym <= 0xFF)) return Utf8Of(keysym);
+    if ((keysym & 0xFF000000u) == 0x01000000u) return Utf8Of(keysym & 0x00FFFFFFu);
+    struct TName {
+        uint32_t Sym;
+        const char* Name;
+    };
+    static constexpr TName kNames[] = {
+        {0x20, "space"},       {0xFF08, "BackSpace"}, {0xFF09, "Tab"},         {0xFE20, "ISO_Left_Tab"},
+        {0xFF0D, "Return"},    {0xFF1B, "Escape"},    {0xFFFF, "Delete"},      {0xFF63, "Insert"},
+        {0xFF50, "Home"},      {0xFF57, "End"},       {0xFF55, "Page_Up"},     {0xFF56, "Page_Down"},
+        {0xFF51, "Left"},      {0xFF52, "Up"},        {0xFF53, "Right"},       {0xFF54, "Down"},
+        {0xFFE1, "Shift_L"},   {0xFFE2, "Shift_R"},   {0xFFE3, "Control_L"},   {0xFFE4, "Control_R"},
+        {0xFFE5, "Caps_Lock"}, {0xFFE9, "Alt_L"},     {0xFFEA, "Alt_R"},       {0xFFEB, "Super_L"},
+        {0xFFEC, "Super_R"},   {0xFF7F, "Num_Lock"},  {0xFF14, "Scroll_Lock"}, {0xFF61, "Print"},
+        {0xFF13, "Pause"},     {0xFF67, "Menu"},      {0xFF8D, "KP_Enter"},    {0xFFAF, "KP_Divide"},
+        {0xFFAA, "KP_Multiply"}, {0xFFAD, "KP_Subtract"}, {0xFFAB, "KP_Add"},  {0xFFAE, "KP_Decimal"},
+        {0xFF9E, "KP_Insert"}, {0xFF9C, "KP_End"},    {0xFF99, "KP_Down"},     {0xFF9B, "KP_Page_Down"},
+        {0xFF96, "KP_Left"},   {0xFF9D, "KP_Begin"},  {0xFF98, "KP_Right"},    {0xFF95, "KP_Home"},
+        {0xFF97, "KP_Up"},     {0xFF9A, "KP_Page_Up"},  {0xFF9F, "KP_Delete"},
+    };
+    for (const TName& n : kNames)
+        if (n.Sym == keysym) return n.Name;
+    if (keysym >= 0xFFB0 && keysym <= 0xFFB9) return "KP_" + std::to_string(keysym - 0xFFB0);
+    if (keysym >= 0xFFBE && keysym <= 0xFFE0) return "F" + std::to_string(keysym - 0xFFBE + 1);
+    return std::string();
+}
+
+TAccKeyEvent AccessibleKeyEvent(const BackendEvent& ev, uint64_t nowMs) {
+    TAccKeyEvent k;
+    k.Pressed = ev.Type == BackendEvent::KeyDown;
+    k.KeySym = ev.KeySym ? ev.KeySym : KeySymOfVirtualKey(ev.Key, ev.Shift);
+    if (ev.Shift & ssShift) k.Modifiers |= 1u << 0;
+    if (ev.Shift & ssCtrl) k.Modifiers |= 1u << 2;
+    if (ev.Shift & ssAlt) k.Modifiers |= 1u << 3;
+    k.Text = KeySymText(k.KeySym);
+    k.KeyCode = ev.KeyCode;
+    k.Time = static_cast<uint32_t>(nowMs);
+    return k;
 }
 
 TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, const char* sessionBus) {
@@ -515,6 +667,9 @@ std::unique_ptr<TAccessibilityService> TAccessibilityService::Start(TApplication
     const TAccessibilityWish wish = AccessibilityWish(std::getenv("PANELKIT_A11Y"), std::getenv("NO_AT_BRIDGE"),
                                                       std::getenv("DBUS_SESSION_BUS_ADDRESS"));
     if (wish == TAccessibilityWish::Off) return nullptr;
+    // The desktop is asked by the backend, which talks to the session bus
+    // anyway, so that a "no" loads nothing.
+    if (wish == TAccessibilityWish::Ask && !app.Backend().DesktopWantsAccessibility()) return nullptr;
     const bool forced = wish == TAccessibilityWish::On;
     std::string error;
     // Never closed again: GLib's types cannot be unloaded.
@@ -522,12 +677,33 @@ std::unique_ptr<TAccessibilityService> TAccessibilityService::Start(TApplication
     auto start = module ? reinterpret_cast<TAccessibleBridgeStart>(dlsym(module, kAccessibleBridgeEntry)) : nullptr;
     if (module && !start) error = "the bridge module has no entry point";
     auto tree = std::make_unique<TAccessibleTree>(app);
-    IAccessibleBridge* bridge = start ? start(tree->Root(), forced, &error) : nullptr;
+    IAccessibleBridge* bridge = start ? start(tree->Root(), &error) : nullptr;
     if (!bridge) {
         if (forced) std::fprintf(stderr, "Accessibility is off: %s\n", error.c_str());
         return nullptr;
     }
+    // The bridge tells the windows already shown, and their focus, itself.
     return std::unique_ptr<TAccessibilityService>(new TAccessibilityService(app, std::move(tree), bridge));
+}
+
+std::unique_ptr<TAccessibilityService> TAccessibilityService::Attach(TApplication& app, IAccessibleBridge* bridge) {
+    auto service = std::unique_ptr<TAccessibilityService>(
+        new TAccessibilityService(app, std::make_unique<TAccessibleTree>(app), bridge));
+    service->TellFocus();
+    return service;
+}
+
+void TAccessibilityService::TellFocus() {
+    // A window that had the keyboard before the bridge came tells where the
+    // focus is, as it would on activation.
+    for (TForm* f : FApp.Forms())
+        if (f->WindowActive() && f->ActiveControl())
+            FTree->AccessibleChanged(f->ActiveControl()->AccessibleFocus(), TAccChange::Focus);
+}
+
+bool TAccessibilityService::KeyEvent(const BackendEvent& ev) {
+    const TAccKeyEvent key = AccessibleKeyEvent(ev, FApp.Backend().NowMs());
+    return key.KeySym != 0 && FBridge->KeyEvent(key);
 }
 
 TAccessibilityService::TAccessibilityService(TApplication& app, std::unique_ptr<TAccessibleTree> tree,
@@ -535,6 +711,11 @@ TAccessibilityService::TAccessibilityService(TApplication& app, std::unique_ptr<
     : FApp(app), FTree(std::move(tree)), FBridge(bridge) {
     FTree->SetListener(FBridge);
     FApp.Backend().SetWaitSource(FBridge);
+}
+
+bool TAccessibilityService::Pump() {
+    const bool moved = FTree->FlushBounds();
+    return FBridge->Pump() || moved;
 }
 
 TAccessibilityService::~TAccessibilityService() {

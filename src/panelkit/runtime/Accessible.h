@@ -107,6 +107,9 @@ public:
 
     void AccessibleChanged(TControl* c, TAccChange what) override;
     void AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) override;
+    // Tells the listener which controls moved or were resized since the last
+    // call, each once, and their showing state; true if any did.
+    bool FlushBounds();
 
     // Node classes (Accessible.cpp).
     class TNode;
@@ -133,7 +136,37 @@ private:
     std::unique_ptr<TRootNode> FRoot;
     std::map<TControl*, std::unique_ptr<TControlNode>> FNodes;
     IAccessibleListener* FListener = nullptr;
+    std::vector<TControl*> FMoved;     // bounds changed since the last flush
+    std::vector<TControl*> FFlushing;  // being told now; a control destroyed meanwhile is null
 };
+
+// A key pressed or released, as the desktop's toolkits hand keys to
+// assistive technology before their controls see them (a screen reader
+// takes its own commands this way): the X key symbol (what GDK calls the
+// key value), the modifiers as X's mask (Shift 1, Control 4, Alt 8), the
+// key's text (its character when it types one, else the symbol's name:
+// "Insert", "Tab"), the hardware key code (0 when the backend has none) and
+// a time stamp in milliseconds.
+struct TAccKeyEvent {
+    bool Pressed = true;
+    uint32_t KeySym = 0;
+    uint32_t Modifiers = 0;
+    std::string Text;
+    uint16_t KeyCode = 0;
+    uint32_t Time = 0;
+};
+
+// The key event for a backend's KeyDown or KeyUp: the backend's key symbol
+// where it gives one, else the one the virtual key and the modifiers stand
+// for. KeySym 0 when the key has none.
+TAccKeyEvent AccessibleKeyEvent(const BackendEvent& ev, uint64_t nowMs);
+// The X key symbol of a virtual key (Messages.h) with those modifiers: a
+// letter is upper case with Shift. 0 for none.
+uint32_t KeySymOfVirtualKey(uint16_t key, TShiftState shift);
+// A key symbol's text as the desktop's toolkits give it to assistive
+// technology: the character for one that types a character, else its name;
+// empty when it has neither.
+std::string KeySymText(uint32_t keysym);
 
 // The bridge module's side: it serves the bus from the loop's wait.
 class IAccessibleBridge : public IAccessibleListener, public IWaitSource {
@@ -141,12 +174,15 @@ public:
     virtual ~IAccessibleBridge() = default;
     // Serves what is pending without waiting; true if anything was.
     virtual bool Pump() = 0;
+    // Hands a key to assistive technology before any control sees it; true
+    // when a listener consumed it, and then no control gets it.
+    virtual bool KeyEvent(const TAccKeyEvent& key) = 0;
 };
 
 // The entry point the bridge module exports (extern "C"). Returns null and
-// fills `error` when the bus cannot be reached or assistive technology is
-// off on the desktop (unless `forced`).
-using TAccessibleBridgeStart = IAccessibleBridge* (*)(TAccessible* root, bool forced, std::string* error);
+// fills `error` when the bus cannot be reached. It is called only once
+// assistive technology is known to be wanted.
+using TAccessibleBridgeStart = IAccessibleBridge* (*)(TAccessible* root, std::string* error);
 constexpr const char* kAccessibleBridgeEntry = "panelkit_accessible_bridge_start";
 
 // Whether assistive technology asked for: "on" (PANELKIT_A11Y=1),
@@ -161,17 +197,30 @@ TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, c
 class TAccessibilityService {
 public:
     // Null when assistive technology is off or the bridge cannot start; a
-    // failure is reported on stderr when PANELKIT_A11Y=1 forced it.
+    // failure is reported on stderr when PANELKIT_A11Y=1 forced it. The
+    // desktop is asked through the backend (IBackend::
+    // DesktopWantsAccessibility) before anything is loaded, so that a "no"
+    // costs no module.
     static std::unique_ptr<TAccessibilityService> Start(TApplication& app);
+    // Serves the tree through `bridge` (owned from then on) instead of the
+    // module: for tests, and for a program that brings its own.
+    static std::unique_ptr<TAccessibilityService> Attach(TApplication& app, IAccessibleBridge* bridge);
     ~TAccessibilityService();
     TAccessibilityService(const TAccessibilityService&) = delete;
     TAccessibilityService& operator=(const TAccessibilityService&) = delete;
 
-    // Serves the bus without waiting; true if anything was pending.
-    bool Pump() { return FBridge->Pump(); }
+    // Tells the moves of the pass and serves the bus without waiting; true
+    // if anything was pending.
+    bool Pump();
+    // A backend's KeyDown or KeyUp, before the controls get it; true when
+    // assistive technology consumed it.
+    bool KeyEvent(const BackendEvent& ev);
+    TAccessibleTree& Tree() { return *FTree; }
 
 private:
     TAccessibilityService(TApplication& app, std::unique_ptr<TAccessibleTree> tree, IAccessibleBridge* bridge);
+    // Tells where the focus is in a window that is active already.
+    void TellFocus();
     TApplication& FApp;
     std::unique_ptr<TAccessibleTree> FTree;
     IAccessibleBridge* FBridge;

@@ -74,7 +74,7 @@ void TApplication::Run() {
         // Once the first frame is out, so that start-up never waits for it.
         if (!askedForAccessibility) {
             askedForAccessibility = true;
-            FAccessibility = TAccessibilityService::Start(*this);
+            if (!FAccessibility) FAccessibility = TAccessibilityService::Start(*this);
         }
         int64_t timeout = -1;
         if (auto due = NextTimerDue()) {
@@ -84,6 +84,10 @@ void TApplication::Run() {
         BackendEvent ev;
         if (FBackend->WaitEvent(ev, timeout)) HandleEvent(ev);
     }
+}
+
+void TApplication::SetAccessibilityService(std::unique_ptr<TAccessibilityService> service) {
+    FAccessibility = std::move(service);
 }
 
 void TApplication::ProcessMessages() {
@@ -158,7 +162,11 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
                 if (TForm* f = KeyFormOfWindow(ev.Window)) {
                     f->SetAltHeld(false);
                     f->CancelMode();
+                    f->SetWindowActive(false);
                 }
+                break;
+            case BackendEvent::FocusGained:
+                if (TForm* f = KeyFormOfWindow(ev.Window)) f->SetWindowActive(true);
                 break;
             case BackendEvent::CloseRequest:
                 if (TForm* f = FormOfWindow(ev.Window)) f->Close();
@@ -264,7 +272,7 @@ void TApplication::MouseEvent(const BackendEvent& ev) {
             for (TControl* c = target; c; c = c->Parent()) {
                 auto* w = dynamic_cast<TWinControl*>(c);
                 if (w && w->TabStop() && w->CanFocus()) {
-                    w->SetFocus();
+                    if (w->FocusOnClick()) w->SetFocus();
                     break;
                 }
             }
@@ -316,6 +324,13 @@ void TApplication::WheelEvent(const BackendEvent& ev) {
 }
 
 void TApplication::KeyEvent(const BackendEvent& ev) {
+    // Assistive technology hears every key first, as the desktop toolkits
+    // hand it their keys, and a key it takes for itself (a screen reader's
+    // command) goes no further.
+    if (FAccessibility && FAccessibility->KeyEvent(ev)) return;
+    // A key the backend names but we have no virtual key for (Shift alone,
+    // a punctuation key) is for assistive technology only.
+    if (ev.Key == 0) return;
     TForm* form = KeyFormOfWindow(ev.Window);
     if (!form) form = FMainForm;
     // Mnemonic underlines that show only while Alt is held follow the key,

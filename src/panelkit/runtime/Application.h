@@ -52,6 +52,12 @@ public:
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& t) { FTitle = t; }
 
+    // Assistive technology: Run starts it once the first frame is out when
+    // it is wanted (Accessible.h); a test or a program with a bridge of its
+    // own sets it. Null when it is off.
+    TAccessibilityService* AccessibilityService() const { return FAccessibility.get(); }
+    void SetAccessibilityService(std::unique_ptr<TAccessibilityService> service);
+
     // Handles everything that is pending now, without waiting.
     void ProcessMessages();
     // One event from the backend; exceptions go to HandleException.

@@ -39,6 +39,7 @@ void HeadlessBackend::ShowWindow(WindowId w, bool visible) {
     if (visible) {
         FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
         FZOrder.push_back(w);
+        if (!it->second.Params.Popup) GainFocus(w);
     }
 }
 
@@ -280,6 +281,13 @@ BackendEvent& HeadlessBackend::QueuePointerEvent(BackendEvent::Kind type, Window
 void HeadlessBackend::LoseFocus(WindowId w) {
     BackendEvent ev;
     ev.Type = BackendEvent::FocusLost;
+    ev.Window = w;
+    FEvents.push_back(ev);
+}
+
+void HeadlessBackend::GainFocus(WindowId w) {
+    BackendEvent ev;
+    ev.Type = BackendEvent::FocusGained;
     ev.Window = w;
     FEvents.push_back(ev);
 }

@@ -86,6 +86,7 @@ public:
     // PANELKIT_COLOR_SCHEME=dark or light wins; then the settings portal's
     // colour scheme; then the X settings theme name ("...-dark").
     TColorScheme DesktopColorScheme() override;
+    bool DesktopWantsAccessibility() override;
     void SetWaitSource(IWaitSource* source) override { FWaitSource = source; }
 
     // SDL's text input is one for the whole program; its events carry the

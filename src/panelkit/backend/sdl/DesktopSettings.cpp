@@ -72,6 +72,49 @@ int PortalColorScheme() {
     return result;
 }
 
+// Whether org.a11y.Status says assistive technology is on (IsEnabled, or
+// ScreenReaderEnabled), as the desktop toolkits ask the accessibility bus's
+// launcher; false when it says no or nobody answers.
+bool DesktopAccessibilityEnabled() {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
+    DBusError err;
+    dbus_error_init(&err);
+    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
+    if (!bus) {
+        dbus_error_free(&err);
+        return false;
+    }
+    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    bool on = false;
+    for (const char* prop : {"IsEnabled", "ScreenReaderEnabled"}) {
+        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                         "org.freedesktop.DBus.Properties", "Get");
+        if (!call) break;
+        const char* iface = "org.a11y.Status";
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &iface, DBUS_TYPE_STRING, &prop, DBUS_TYPE_INVALID);
+        if (DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, 1000, &err)) {
+            DBusMessageIter it, variant;
+            if (dbus_message_iter_init(reply, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
+                dbus_message_iter_recurse(&it, &variant);
+                if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+                    dbus_bool_t v = FALSE;
+                    dbus_message_iter_get_basic(&variant, &v);
+                    on = v != FALSE;
+                }
+            }
+            dbus_message_unref(reply);
+        }
+        dbus_message_unref(call);
+        // Nobody there: the second question would only wait as long again.
+        if (dbus_error_is_set(&err)) break;
+        if (on) break;
+    }
+    dbus_error_free(&err);
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    return on;
+}
+
 namespace {
 
 std::string_view Trim(std::string_view s) {

@@ -108,6 +108,51 @@ uint16_t VirtualKey(const SDL_Keysym& keysym) {
     return 0;
 }
 
+// The X key symbol of an SDL key, as assistive technology is told it (GDK's
+// key values are X's key symbols); 0 for a key it has none for.
+uint32_t XKeySym(const SDL_Keysym& keysym) {
+    const SDL_Keycode k = keysym.sym;
+    const bool numLock = (keysym.mod & KMOD_NUM) != 0;
+    struct TPair {
+        SDL_Keycode Sdl;
+        uint32_t X;
+    };
+    // The keypad's digits and point mean numbers only with NumLock on.
+    static constexpr TPair kKeypadOff[] = {
+        {SDLK_KP_0, 0xFF9E}, {SDLK_KP_1, 0xFF9C}, {SDLK_KP_2, 0xFF99}, {SDLK_KP_3, 0xFF9B},
+        {SDLK_KP_4, 0xFF96}, {SDLK_KP_5, 0xFF9D}, {SDLK_KP_6, 0xFF98}, {SDLK_KP_7, 0xFF95},
+        {SDLK_KP_8, 0xFF97}, {SDLK_KP_9, 0xFF9A}, {SDLK_KP_PERIOD, 0xFF9F},
+    };
+    static constexpr TPair kSpecial[] = {
+        {SDLK_BACKSPACE, 0xFF08}, {SDLK_TAB, 0xFF09},      {SDLK_RETURN, 0xFF0D},   {SDLK_ESCAPE, 0xFF1B},
+        {SDLK_DELETE, 0xFFFF},    {SDLK_INSERT, 0xFF63},   {SDLK_HOME, 0xFF50},     {SDLK_END, 0xFF57},
+        {SDLK_PAGEUP, 0xFF55},    {SDLK_PAGEDOWN, 0xFF56}, {SDLK_LEFT, 0xFF51},     {SDLK_UP, 0xFF52},
+        {SDLK_RIGHT, 0xFF53},     {SDLK_DOWN, 0xFF54},     {SDLK_LSHIFT, 0xFFE1},   {SDLK_RSHIFT, 0xFFE2},
+        {SDLK_LCTRL, 0xFFE3},     {SDLK_RCTRL, 0xFFE4},    {SDLK_CAPSLOCK, 0xFFE5}, {SDLK_LALT, 0xFFE9},
+        {SDLK_RALT, 0xFFEA},      {SDLK_LGUI, 0xFFEB},     {SDLK_RGUI, 0xFFEC},     {SDLK_NUMLOCKCLEAR, 0xFF7F},
+        {SDLK_SCROLLLOCK, 0xFF14}, {SDLK_PRINTSCREEN, 0xFF61}, {SDLK_PAUSE, 0xFF13}, {SDLK_APPLICATION, 0xFF67},
+        {SDLK_KP_ENTER, 0xFF8D},  {SDLK_KP_DIVIDE, 0xFFAF}, {SDLK_KP_MULTIPLY, 0xFFAA}, {SDLK_KP_MINUS, 0xFFAD},
+        {SDLK_KP_PLUS, 0xFFAB},   {SDLK_KP_0, 0xFFB0},     {SDLK_KP_1, 0xFFB1},     {SDLK_KP_2, 0xFFB2},
+        {SDLK_KP_3, 0xFFB3},      {SDLK_KP_4, 0xFFB4},     {SDLK_KP_5, 0xFFB5},     {SDLK_KP_6, 0xFFB6},
+        {SDLK_KP_7, 0xFFB7},      {SDLK_KP_8, 0xFFB8},     {SDLK_KP_9, 0xFFB9},     {SDLK_KP_PERIOD, 0xFFAE},
+    };
+    if (!numLock)
+        for (const TPair& p : kKeypadOff)
+            if (p.Sdl == k) return p.X;
+    for (const TPair& p : kSpecial)
+        if (p.Sdl == k) return p.X;
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 0xFFBE + static_cast<uint32_t>(k - SDLK_F1);
+    if (k & SDLK_SCANCODE_MASK) return 0;
+    // The rest are characters: Latin-1 ones are their own symbol, others
+    // are the code point marked as Unicode. A letter is upper case when
+    // Shift (or Caps Lock, but not both) is on, as X names it.
+    uint32_t c = static_cast<uint32_t>(k);
+    if (c < 0x20 || c == 0x7F) return 0;
+    const bool upper = ((keysym.mod & KMOD_SHIFT) != 0) != ((keysym.mod & KMOD_CAPS) != 0);
+    if (upper && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    return c < 0x100 ? c : 0x01000000 | c;
+}
+
 // Whether text that came for a key pressed with Ctrl or Alt (mods, sym) is
 // that shortcut's echo rather than typing: X11 types the key's own character
 // for Alt+G and for Ctrl with a digit. Right Alt alone is AltGr on many
@@ -199,8 +244,10 @@ int SdlX11ConnectionFd(void* display);
 int SdlX11QueuedEvents(void* display);
 int SdlX11LogicalDpi(void* display);
 std::vector<unsigned char> SdlX11Settings(void* display);
+uint16_t SdlX11KeyCode(void* display, uint32_t keysym);
 // DesktopSettings.cpp
 int PortalColorScheme();
+bool DesktopAccessibilityEnabled();
 
 // [SECTION] Starting and stopping SDL
 
@@ -686,6 +733,7 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
                     if (SDL_Window* now = SDL_GetKeyboardFocus(); now && Find(SDL_GetWindowID(now))) return false;
                     ev.Type = BackendEvent::FocusLost;
                     return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: ev.Type = BackendEvent::FocusGained; return true;
                 default: return false;
             }
         }
@@ -730,10 +778,15 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             FKeySym = e.key.keysym.sym;
             FKeyMods = e.key.keysym.mod;
             const uint16_t key = VirtualKey(e.key.keysym);
-            if (key == 0) return false;
+            const uint32_t sym = XKeySym(e.key.keysym);
+            if (key == 0 && sym == 0) return false;
             ev.Type = e.type == SDL_KEYDOWN ? BackendEvent::KeyDown : BackendEvent::KeyUp;
             ev.Window = e.key.windowID;
             ev.Key = key;
+            ev.KeySym = sym;
+            // The display's own code for the key, which a screen reader
+            // matches its commands against.
+            ev.KeyCode = FX11Display && sym ? SdlX11KeyCode(FX11Display, sym) : 0;
             // The modifiers as they were when this key went down, not as
             // they are after the rest of the queue was read.
             ev.Shift = ShiftFromMods(e.key.keysym.mod);
@@ -1111,6 +1164,8 @@ double SdlBackend::ProbePixelRatio() {
     FPixelRatio = w > 0 ? static_cast<double>(pw) / w : 0;
     return FPixelRatio;
 }
+
+bool SdlBackend::DesktopWantsAccessibility() { return DesktopAccessibilityEnabled(); }
 
 TColorScheme SdlBackend::DesktopColorScheme() {
     if (const char* forced = std::getenv("PANELKIT_COLOR_SCHEME"); forced && *forced) {

@@ -43,6 +43,15 @@ int SdlX11QueuedEvents(void* display) {
 #endif
 }
 
+uint16_t SdlX11KeyCode(void* display, uint32_t keysym) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return XKeysymToKeycode(static_cast<Display*>(display), keysym);
+#else
+    (void)display, (void)keysym;
+    return 0;
+#endif
+}
+
 namespace {
 
 // "Xft.dpi" from the resource string the desktop publishes on the root
