@@ -27,6 +27,10 @@ PANEL_DEV_PACKAGES=(
   at-spi2-core dbus python3-gi gir1.2-atspi-2.0
   # The screen reader the end-to-end accessibility test listens with.
   orca
+  # The end-to-end tests on Wayland: a headless compositor and its picture
+  # taker, the libraries of the virtual input devices, and what SDL draws
+  # with there (OpenGL through Mesa) and the cursors it shows.
+  sway grim libwayland-dev libxkbcommon-dev xkb-data libegl-mesa0 libgl1-mesa-dri adwaita-icon-theme
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
@@ -78,6 +79,77 @@ TEST_F(ScalingTest, RollUpStopsAtTheScaledCaptionBar) {
     for (int i = 0; i < 40 && Form1->ToolPanel1->SlideTimer()->Enabled(); ++i) AdvanceHeadless(*App, *b, 5);
     EXPECT_EQ(Form1->ToolPanel1->Height(), 33);
 }
+
+// A shown form whose window goes to a display of another resolution (a
+// Wayland output of another scale) is laid out as if it had been read there.
+struct Move {
+    int From, To;
+};
+
+class DisplayDpiTest : public ::testing::TestWithParam<Move> {
+protected:
+    struct Layout {
+        int ClientWidth, ClientHeight, CapHeight, CaptionWidth, FontHeight;
+        TRect ToolPanel, Hide;
+        std::vector<int> LabelWidths;
+    };
+    static Layout Take() {
+        Layout l{Form1->ClientWidth(), Form1->ClientHeight(), Form1->ToolPanel1->CapHeight(),
+                 Form1->ToolPanel1->CaptionButton()->Width(), Form1->ToolPanel1->Font()->Height(),
+                 Form1->ToolPanel1->BoundsRect(), Form1->Button2->BoundsRect(), {}};
+        for (TControl* c : {static_cast<TControl*>(Form1->Label1), static_cast<TControl*>(Form1->Label2),
+                            static_cast<TControl*>(Form1->Label3)})
+            l.LabelWidths.push_back(c->Width());
+        return l;
+    }
+    static Layout Shown(int dpi) {
+        auto backend = std::make_unique<HeadlessBackend>();
+        backend->SetDpi(dpi);
+        TApplication app(std::move(backend));
+        app.Initialize();
+        app.CreateForm(Form1);
+        Form1->ShowForm();
+        app.ProcessMessages();
+        const Layout l = Take();
+        Form1 = nullptr;
+        return l;
+    }
+};
+
+TEST_P(DisplayDpiTest, LaysTheFormOutAsIfReadThere) {
+    const Move m = GetParam();
+    const Layout want = Shown(m.To);
+    auto backend = std::make_unique<HeadlessBackend>();
+    backend->SetDpi(m.From);
+    TApplication app(std::move(backend));
+    app.Initialize();
+    app.CreateForm(Form1);
+    Form1->ShowForm();
+    app.ProcessMessages();
+    Form1->DisplayDpiChanged(m.To);
+    app.ProcessMessages();
+    const Layout got = Take();
+    EXPECT_EQ(Form1->PixelsPerInch(), m.To);
+    EXPECT_EQ(got.ClientWidth, want.ClientWidth);
+    EXPECT_EQ(got.ClientHeight, want.ClientHeight);
+    EXPECT_EQ(got.CapHeight, want.CapHeight);
+    EXPECT_EQ(got.CaptionWidth, want.CaptionWidth);
+    EXPECT_EQ(got.FontHeight, want.FontHeight);
+    EXPECT_EQ(got.ToolPanel, want.ToolPanel);
+    EXPECT_EQ(got.Hide, want.Hide);
+    EXPECT_EQ(got.LabelWidths, want.LabelWidths);
+    // The window took the new size, and all of it is to be painted.
+    const Surface& s = app.Backend().WindowSurface(Form1->Window());
+    EXPECT_EQ(s.Width, want.ClientWidth);
+    EXPECT_EQ(s.Height, want.ClientHeight);
+    Form1 = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, DisplayDpiTest,
+                         ::testing::Values(Move{96, 192}, Move{192, 96}, Move{144, 96}, Move{96, 144}),
+                         [](const ::testing::TestParamInfo<Move>& i) {
+                             return std::to_string(i.param.From) + "_to_" + std::to_string(i.param.To);
+                         });
 
 TEST(MulDivTest, RoundsHalvesAwayFromZeroAndSaturates) {
     EXPECT_EQ(MulDiv(11, 144, 96), 17);

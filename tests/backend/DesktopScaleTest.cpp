@@ -1,6 +1,7 @@
 // The order in which the desktop's sources of a resolution are asked.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include <panelkit/backend/internal/DesktopScale.h>
@@ -38,8 +39,23 @@ TEST(DesktopScaleTest, FirstSourceThatAnswersWins) {
         {"empty values say nothing", src("", false, 0, 0, "", ""), 96},
         {"absurd values say nothing", src(nullptr, false, 0, 100, "0", "nan"), 96},
         {"bad override falls through", src("big", false, 0, 2, nullptr, nullptr), 192},
+        {"fractional compositor scale rounds up", src(nullptr, false, 0, 1.5, nullptr, nullptr), 192},
     };
     for (const Case& c : cases) EXPECT_EQ(DesktopDpi(c.S), c.Dpi) << c.Name;
+}
+
+TEST(DesktopScaleTest, FractionalRatiosTakeTheNextWholeFactor) {
+    struct Case {
+        double Ratio;
+        int Scale;
+    };
+    const Case cases[] = {
+        {1, 1},     {1.25, 2}, {1.5, 2}, {1.75, 2}, {2, 2},   {2.25, 3}, {3, 3},
+        // Sizes rounded to whole pixels (631 / 315) are no fraction.
+        {2.003, 2}, {0.5, 1},  {0, 1},   {-2, 1},   {12, 12}, {40, 12},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WholePixelScale(c.Ratio), c.Scale) << "ratio " << c.Ratio;
+    EXPECT_EQ(WholePixelScale(std::numeric_limits<double>::quiet_NaN()), 1);
 }
 
 TEST(DesktopScaleTest, ABadOverrideIsNamedInTheWarning) {

@@ -156,35 +156,51 @@ def set_desktop_accessibility(on):
 
 
 @contextlib.contextmanager
-def a11y_session(command, enabled=True, extra_env=None, with_client=True):
-    """Xvfb, a private session bus, the AT-SPI bus launcher with assistive
-    technology switched on (or off), a client (unless with_client is false),
-    and the program started on them (with extra_env); yields (env, client,
-    proc). Everything is stopped on the way out. The client library and
-    GLib's bus connection serve one session a process."""
-    xvfb, display = start_xvfb()
-    bus = launcher = proc = None
+def a11y_bus(env, enabled=True, with_client=True):
+    """A private session bus and the AT-SPI bus launcher, with assistive
+    technology switched on (or off), for programs started with env (which
+    gets the bus's address); yields a client (unless with_client is false).
+    Both are stopped on the way out. The client library and GLib's bus
+    connection serve one session a process."""
+    bus = launcher = None
     try:
         bus, address = start_session_bus()
-        env = display_env(display)
         env['DBUS_SESSION_BUS_ADDRESS'] = address
         env.pop('PANELKIT_A11Y', None)
         env.pop('NO_AT_BRIDGE', None)
         # The client library reads its bus from our own environment.
-        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
+        os.environ['DBUS_SESSION_BUS_ADDRESS'] = address
         launcher = subprocess.Popen([LAUNCHER, '--launch-immediately'], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         set_desktop_accessibility(enabled)
-        client = Client() if with_client else None
-        proc = subprocess.Popen(command, env=dict(env, **(extra_env or {})), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
-        yield env, client, proc
+        yield Client() if with_client else None
     finally:
-        stop(proc, xvfb)
         for p in (launcher, bus):
             if p and p.poll() is None:
                 p.terminate()
                 p.wait(timeout=10)
+
+
+@contextlib.contextmanager
+def a11y_session(command, enabled=True, extra_env=None, with_client=True):
+    """Xvfb, a11y_bus, and the program started on them (with extra_env);
+    yields (env, client, proc). Everything is stopped on the way out."""
+    xvfb, display = start_xvfb()
+    proc = None
+    try:
+        env = display_env(display)
+        os.environ['DISPLAY'] = display
+        with a11y_bus(env, enabled, with_client) as client:
+            proc = subprocess.Popen(command, env=dict(env, **(extra_env or {})), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, text=True)
+            try:
+                yield env, client, proc
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+    finally:
+        stop(proc, xvfb)
 
 
 def close_and_expect_success(env, proc):
@@ -232,43 +248,50 @@ def run(exe, dump_path=None):
                              timeout=120)
         check(out.returncode == 0, f'{UNWANTED[case][2]}: {out.stdout.strip()} {out.stderr.strip()}')
     with a11y_session([exe]) as (env, client, proc):
-        app, frame = client.wait(lambda: client.app_frame('Panel Test Form'),
-                                 'the demo never showed up on the accessibility bus')
-        check(loaded(proc), 'the demo is on the bus without the bridge module mapped')
+        return read_and_drive_demo(env, client, proc, dump_path)
 
-        # The tree: roles and names.
-        check(app.get_role_name() == 'application', f'the root is a {app.get_role_name()}')
-        check(app.get_toolkit_name() == 'PanelKit', f'toolkit {app.get_toolkit_name()!r}')
-        check(frame.get_role_name() == 'frame', f'the form is a {frame.get_role_name()}')
-        expected = [
-            ('panel', ''), ('label', 'Can Resize'), ('label', 'Can Drag'), ('label', 'SlideTo'),
-            ('combo box', 'Can Resize'), ('combo box', 'Can Drag'), ('combo box', 'SlideTo'),
-            ('push button', 'Show'), ('push button', 'Hide'),
-            ('panel', 'ToolPanel1'), ('toggle button', 'ToolPanel1 caption bar'),
-        ]
-        for role, name in expected:
-            client.find(frame, role, name)
-        slide_to = client.find(frame, 'combo box', 'SlideTo')
-        items = [n.get_name() for _, n in client.walk(slide_to) if n.get_role_name() == 'list item']
-        check(items == ['NONE', 'TOP', 'BOTTOM', 'LEFT', 'RIGHT', 'TOP-LEFT', 'TOP-RIGHT', 'BOTTOM-LEFT',
-                        'BOTTOM-RIGHT'], f'the SlideTo items are {items}')
-        label = client.find(frame, 'label', 'SlideTo')
-        rel = [r for r in slide_to.get_relation_set()
-               if r.get_relation_type() == client.Atspi.RelationType.LABELLED_BY]
-        check(rel and rel[0].get_target(0).get_name() == label.get_name(), 'the SlideTo box is not labelled by its label')
-        label_text = client.Atspi.Text.get_text(label, 0, -1) if 'Text' in label.get_interfaces() else None
-        check(label_text == 'SlideTo', f'the SlideTo label reads {label_text!r} through the text interface')
-        if dump_path:
-            with open(dump_path, 'w') as f:
-                f.write(client.dump(app))
 
-        # Tab moves the focus, and the bus hears of it.
-        hide = client.find(frame, 'push button', 'Hide')
-        check('focused' in client.states(hide), 'Hide does not start with the focus')
-        window = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+def read_and_drive_demo(env, client, proc, dump_path=None, activation=True):
+    """The checks, on whatever display env stands for. Without activation,
+    the frame's activation as the keyboard leaves and comes back is not
+    checked (a Wayland client cannot take the keyboard away from itself)."""
+    app, frame = client.wait(lambda: client.app_frame('Panel Test Form'),
+                             'the demo never showed up on the accessibility bus')
+    check(loaded(proc), 'the demo is on the bus without the bridge module mapped')
 
-        # The frame is active while its window has the keyboard; coming back,
-        # it tells its focus again.
+    # The tree: roles and names.
+    check(app.get_role_name() == 'application', f'the root is a {app.get_role_name()}')
+    check(app.get_toolkit_name() == 'PanelKit', f'toolkit {app.get_toolkit_name()!r}')
+    check(frame.get_role_name() == 'frame', f'the form is a {frame.get_role_name()}')
+    expected = [
+        ('panel', ''), ('label', 'Can Resize'), ('label', 'Can Drag'), ('label', 'SlideTo'),
+        ('combo box', 'Can Resize'), ('combo box', 'Can Drag'), ('combo box', 'SlideTo'),
+        ('push button', 'Show'), ('push button', 'Hide'),
+        ('panel', 'ToolPanel1'), ('toggle button', 'ToolPanel1 caption bar'),
+    ]
+    for role, name in expected:
+        client.find(frame, role, name)
+    slide_to = client.find(frame, 'combo box', 'SlideTo')
+    items = [n.get_name() for _, n in client.walk(slide_to) if n.get_role_name() == 'list item']
+    check(items == ['NONE', 'TOP', 'BOTTOM', 'LEFT', 'RIGHT', 'TOP-LEFT', 'TOP-RIGHT', 'BOTTOM-LEFT',
+                    'BOTTOM-RIGHT'], f'the SlideTo items are {items}')
+    label = client.find(frame, 'label', 'SlideTo')
+    rel = [r for r in slide_to.get_relation_set()
+           if r.get_relation_type() == client.Atspi.RelationType.LABELLED_BY]
+    check(rel and rel[0].get_target(0).get_name() == label.get_name(), 'the SlideTo box is not labelled by its label')
+    label_text = client.Atspi.Text.get_text(label, 0, -1) if 'Text' in label.get_interfaces() else None
+    check(label_text == 'SlideTo', f'the SlideTo label reads {label_text!r} through the text interface')
+    if dump_path:
+        with open(dump_path, 'w') as f:
+            f.write(client.dump(app))
+
+    # Tab moves the focus, and the bus hears of it.
+    hide = client.find(frame, 'push button', 'Hide')
+    check('focused' in client.states(hide), 'Hide does not start with the focus')
+    window = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
+    # The frame is active while its window has the keyboard; coming back,
+    # it tells its focus again.
+    if activation:
         xdotool(env, 'windowfocus', '--sync', window)
         client.wait(lambda: 'active' in client.states(frame), 'the focused window is not active')
         client.events.clear()
@@ -284,46 +307,46 @@ def run(exe, dump_path=None):
         check(activated in client.events and client.events.index(activated)
               < client.events.index(('object:state-changed:focused', 'Hide', 1)),
               f'the window and its focus came out of order: {client.events}')
+    client.events.clear()
+    for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'ToolPanel1 caption bar', 'Hide'):
+        xdotool(env, 'key', 'Tab')
+        client.wait(lambda: ('object:state-changed:focused', name, 1) in client.events,
+                    f'no focus event for {name!r} after Tab')
+        focused = [n.get_name() for _, n in client.walk(frame) if 'focused' in client.states(n)]
+        check(focused == [name], f'after Tab the focused controls are {focused}, not [{name!r}]')
         client.events.clear()
-        for name in ('Show', 'Can Resize', 'Can Drag', 'SlideTo', 'ToolPanel1 caption bar', 'Hide'):
-            xdotool(env, 'key', 'Tab')
-            client.wait(lambda: ('object:state-changed:focused', name, 1) in client.events,
-                        f'no focus event for {name!r} after Tab')
-            focused = [n.get_name() for _, n in client.walk(frame) if 'focused' in client.states(n)]
-            check(focused == [name], f'after Tab the focused controls are {focused}, not [{name!r}]')
-            client.events.clear()
 
-        # "Hide" rolls the tool panel up; its caption bar rolls it down.
-        panel = client.find(frame, 'panel', 'ToolPanel1')
-        bar = client.find(panel, 'toggle button', 'ToolPanel1 caption bar')
-        check('expanded' in client.states(panel), f'the tool panel starts {client.states(panel)}')
-        check(hide.do_action(0), 'the Hide action was refused')
-        client.wait(lambda: ('object:state-changed:collapsed', 'ToolPanel1', 1) in client.events,
-                    'no collapsed event after the Hide action')
-        check({'collapsed', 'showing'} <= client.states(panel) and 'expanded' not in client.states(panel),
-              f'after Hide the tool panel is {client.states(panel)}')
-        check('collapsed' in client.states(bar), f'after Hide the caption bar is {client.states(bar)}')
-        height = panel.get_extents(client.Atspi.CoordType.WINDOW).height
-        check(height == 23, f'the rolled-up panel is {height} pixels high, not 23')
-        # The slide's moves are told, once a step at most (15 steps).
-        moves = client.events.count(('object:bounds-changed', 'ToolPanel1', 0))
-        check(1 <= moves <= 15, f'the roll-up told {moves} bounds changes')
-        client.events.clear()
-        check(client.Atspi.Action.get_action_name(bar, 0) == 'click' and bar.do_action(0), 'the caption bar has no click action')
-        client.wait(lambda: ('object:state-changed:expanded', 'ToolPanel1', 1) in client.events,
-                    'no expanded event after the caption bar action')
-        check(panel.get_extents(client.Atspi.CoordType.WINDOW).height == 100, 'the panel is not back at 100 pixels')
+    # "Hide" rolls the tool panel up; its caption bar rolls it down.
+    panel = client.find(frame, 'panel', 'ToolPanel1')
+    bar = client.find(panel, 'toggle button', 'ToolPanel1 caption bar')
+    check('expanded' in client.states(panel), f'the tool panel starts {client.states(panel)}')
+    check(hide.do_action(0), 'the Hide action was refused')
+    client.wait(lambda: ('object:state-changed:collapsed', 'ToolPanel1', 1) in client.events,
+                'no collapsed event after the Hide action')
+    check({'collapsed', 'showing'} <= client.states(panel) and 'expanded' not in client.states(panel),
+          f'after Hide the tool panel is {client.states(panel)}')
+    check('collapsed' in client.states(bar), f'after Hide the caption bar is {client.states(bar)}')
+    height = panel.get_extents(client.Atspi.CoordType.WINDOW).height
+    check(height == 23, f'the rolled-up panel is {height} pixels high, not 23')
+    # The slide's moves are told, once a step at most (15 steps).
+    moves = client.events.count(('object:bounds-changed', 'ToolPanel1', 0))
+    check(1 <= moves <= 15, f'the roll-up told {moves} bounds changes')
+    client.events.clear()
+    check(client.Atspi.Action.get_action_name(bar, 0) == 'click' and bar.do_action(0), 'the caption bar has no click action')
+    client.wait(lambda: ('object:state-changed:expanded', 'ToolPanel1', 1) in client.events,
+                'no expanded event after the caption bar action')
+    check(panel.get_extents(client.Atspi.CoordType.WINDOW).height == 100, 'the panel is not back at 100 pixels')
 
-        # Choosing "NONE" through the selection interface is a user's choice:
-        # OnChange sets SlideTo, so "Hide" now hides the panel altogether.
-        check(slide_to.select_child(0), 'the selection was refused')
-        client.wait(lambda: slide_to.get_selected_child(0) is not None
-                    and slide_to.get_selected_child(0).get_name() == 'NONE', 'NONE did not become selected')
-        check(hide.do_action(0), 'the Hide action was refused')
-        client.wait(lambda: 'visible' not in client.states(panel), 'with SlideTo NONE, Hide did not hide the panel')
+    # Choosing "NONE" through the selection interface is a user's choice:
+    # OnChange sets SlideTo, so "Hide" now hides the panel altogether.
+    check(slide_to.select_child(0), 'the selection was refused')
+    client.wait(lambda: slide_to.get_selected_child(0) is not None
+                and slide_to.get_selected_child(0).get_name() == 'NONE', 'NONE did not become selected')
+    check(hide.do_action(0), 'the Hide action was refused')
+    client.wait(lambda: 'visible' not in client.states(panel), 'with SlideTo NONE, Hide did not hide the panel')
 
-        close_and_expect_success(env, proc)
-        return 0
+    close_and_expect_success(env, proc)
+    return 0
 
 
 def main():

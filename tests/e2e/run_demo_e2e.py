@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from run_window_e2e import Failure, check, display_env, main_for, pixel, screenshot, start_xvfb, stop, xdotool
+from run_window_e2e import Failure, check, display_env, main_for, pixel, screenshot, spawn, start_xvfb, stop, xdotool
 
 CLIENT = (204, 122)           # the form's designed position plus its frame
 BORDER = (89, 125, 251)       # the tool panel's Color_Border
@@ -50,18 +50,15 @@ def click(env, pt):
 
 def start_demo(exe, env):
     """Starts the demo; returns the process and its window once it is shown."""
-    proc = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
+    proc = spawn([exe], env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     win = xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Panel Test Form$').split()[0]
     return proc, win
 
 
-def run(exe):
-    xvfb, display = start_xvfb()
-    proc = None
+def roll_up_and_back(env, exe):
+    """A combo box choice with the mouse, "Hide" and "Show", then Alt+F4."""
+    proc, _ = start_demo(exe, env)
     try:
-        env = display_env(display)
-        proc, _ = start_demo(exe, env)
-
         def panel_px(shot, x, y):
             return pixel(shot, *at(PANEL[0] + x, PANEL[1] + y))
 
@@ -95,34 +92,62 @@ def run(exe):
         check(rc == 0, f'exit code {rc}: {errors}')
         if errors:
             print(f'demo stderr: {errors}')
+    finally:
+        end(proc)
 
-        # An idle demo told to stop by a signal (kill, Ctrl+C in a terminal)
-        # ends as it would from its close box, however the signal falls.
-        for sig in (signal.SIGTERM, signal.SIGINT):
-            for _ in range(3):
-                proc, _ = start_demo(exe, env)
+
+def signals_end_it(env, exe):
+    """An idle demo told to stop by a signal (kill, Ctrl+C in a terminal)
+    ends as it would from its close box, however the signal falls."""
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        for _ in range(3):
+            proc, _ = start_demo(exe, env)
+            try:
                 proc.send_signal(sig)
                 try:
                     rc = proc.wait(timeout=10)
                 except subprocess.TimeoutExpired:
                     raise Failure(f'the idle demo did not end on {sig.name}')
                 check(rc == 0, f'exit code {rc} after {sig.name}: {proc.stderr.read().strip()}')
+            finally:
+                end(proc)
 
-        # A desktop scaled to 144 pixels per inch (Xft.dpi) gets the form
-        # half as large again: 315 x 224 becomes 473 x 336.
-        out = subprocess.run(['xprop', '-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER',
-                              'Xft.dpi:\t144'], env=env, capture_output=True, text=True, timeout=30)
-        check(out.returncode == 0, f'xprop failed: {out.stderr.strip()}')
-        proc, win = start_demo(exe, env)
+
+def scaled_x_desktop(env, exe):
+    """A desktop scaled to 144 pixels per inch (Xft.dpi) gets the form
+    half as large again: 315 x 224 becomes 473 x 336."""
+    out = subprocess.run(['xprop', '-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER',
+                          'Xft.dpi:\t144'], env=env, capture_output=True, text=True, timeout=30)
+    check(out.returncode == 0, f'xprop failed: {out.stderr.strip()}')
+    proc, win = start_demo(exe, env)
+    try:
         geometry = xdotool(env, 'getwindowgeometry', '--shell', win)
         size = dict(line.split('=', 1) for line in geometry.splitlines())
         check((size.get('WIDTH'), size.get('HEIGHT')) == ('473', '336'),
               f'at 144 dpi the client area is {size.get("WIDTH")} x {size.get("HEIGHT")}, not 473 x 336')
         proc.send_signal(signal.SIGTERM)
         check(proc.wait(timeout=10) == 0, 'the scaled demo did not end on SIGTERM')
+    finally:
+        end(proc)
+
+
+def end(proc):
+    """Kills a program under test that is still running."""
+    if proc is not None and proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
+def run(exe):
+    xvfb, display = start_xvfb()
+    try:
+        env = display_env(display)
+        roll_up_and_back(env, exe)
+        signals_end_it(env, exe)
+        scaled_x_desktop(env, exe)
         return 0
     finally:
-        stop(proc, xvfb)
+        stop(None, xvfb)
 
 
 if __name__ == '__main__':

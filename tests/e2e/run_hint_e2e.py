@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 from run_demo_e2e import wait_for
-from run_window_e2e import display_env, main_for, pixel, start_xvfb, stop, xdotool
+from run_window_e2e import display_env, main_for, pixel, spawn, start_xvfb, stop, xdotool
 
 CLIENT = (200, 100)             # the form's Left and Top plus its frame
 PANEL = (20, 20, 150, 80)       # the hinted panel, in client coordinates
@@ -41,18 +41,19 @@ FORM = """object HintForm : TForm {
 """
 
 
-def run(exe):
-    xvfb, display = start_xvfb()
+def hint_shows_and_goes(env, exe):
+    """The hint below the pointer after the pause, gone off the panel."""
     proc = None
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, 'hint.form')
         with open(path, 'w', encoding='utf-8') as f:
             f.write(FORM)
+        # Where a Wayland desktop's user can read it.
+        if hasattr(env, 'stage'):
+            path, = env.stage([path])
         try:
-            env = display_env(display)
             xdotool(env, 'mousemove', '--sync', '900', '700')
-            proc = subprocess.Popen([exe, path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env,
-                                    text=True)
+            proc = spawn([exe, path], env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             xdotool(env, 'search', '--sync', '--onlyvisible', '--name', '^Hint Probe$')
             face = (212, 208, 200)
             wait_for(env, lambda s: pixel(s, CLIENT[0] + 250, CLIENT[1] + 150) == face, 'the form never painted')
@@ -67,12 +68,19 @@ def run(exe):
             xdotool(env, 'mousemove', '--sync', str(CLIENT[0] + 250), str(CLIENT[1] + 40))
             wait_for(env, lambda s: pixel(s, *probe) != INFO_BK, 'the hint stayed after the pointer left the panel',
                      timeout=10)
-            return 0
         finally:
             if proc is not None and proc.poll() is None:
                 proc.kill()
                 proc.wait()
-            stop(None, xvfb)
+
+
+def run(exe):
+    xvfb, display = start_xvfb()
+    try:
+        hint_shows_and_goes(display_env(display), exe)
+        return 0
+    finally:
+        stop(None, xvfb)
 
 
 if __name__ == '__main__':

@@ -55,7 +55,7 @@ class Probe:
     """The program under test, its stdout read line by line on a thread."""
 
     def __init__(self, exe, env):
-        self.proc = subprocess.Popen([exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
+        self.proc = spawn([exe], env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._pump, daemon=True).start()
@@ -95,7 +95,18 @@ class Probe:
             got.append(line)
 
 
+def spawn(args, env, **kwargs):
+    """Starts a program under test on the display env stands for (a
+    Wayland desktop starts it as its compositor's user)."""
+    if hasattr(env, 'popen'):
+        return env.popen(args, **kwargs)
+    return subprocess.Popen(args, env=env, **kwargs)
+
+
 def xdotool(env, *args):
+    # A Wayland desktop answers the same commands its own way.
+    if hasattr(env, 'xdotool'):
+        return env.xdotool(*args)
     out = subprocess.run(['xdotool', *args], env=env, capture_output=True, text=True, timeout=30)
     if out.returncode != 0:
         raise Failure(f'xdotool {" ".join(args)} failed: {out.stderr.strip()}')
@@ -104,6 +115,8 @@ def xdotool(env, *args):
 
 def screenshot(env):
     """The whole screen as (width, height, rgb bytes) from a binary PPM."""
+    if hasattr(env, 'screenshot'):
+        return env.screenshot()
     data = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=env, capture_output=True, timeout=60,
                           check=True).stdout
     m = re.match(rb'P6\s+(\d+)\s+(\d+)\s+(\d+)\s', data)

@@ -189,6 +189,54 @@ TEST_F(HintTest, KeptOnTheWorkArea) {
     }
 }
 
+// Without popup windows (Wayland) the hint is drawn inside the form, kept
+// by the form's edges as a popup is by the work area's.
+TEST_F(HintTest, InsideTheFormWithoutPopups) {
+    Backend->SetSupportsPopups(false);
+    Form->SetShowHint(true);
+    Target->SetBounds(20, 20, 380, 280);
+    ShowForm();
+    RestOnTarget();
+    const THintPanel* p = App->HintPanel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->Visible());
+    EXPECT_EQ(App->HintWindow(), nullptr) << "no popup window is made";
+    EXPECT_TRUE(Backend->VisiblePopups().empty());
+    EXPECT_EQ(p->Parent(), Form);
+    EXPECT_EQ(p->HintText(), "Opens the file");
+    const int w = p->Width(), h = p->Height();
+    EXPECT_GT(w, 2 * THintWindow::kPaddingX);
+    struct Case {
+        const char* Name;
+        TPoint Pointer;  // in the form's client area (400 x 300)
+        TPoint Expected;
+    } const cases[] = {
+        {"room below: below the pointer", Point(30, 30), Point(30, 30 + THintWindow::kCursorMargin)},
+        {"no room below: above the pointer", Point(30, 290), Point(30, 290 - h)},
+        {"right edge: moved left", Point(395, 30), Point(400 - w, 30 + THintWindow::kCursorMargin)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoveTo(10, 10);
+        EXPECT_FALSE(p->Visible()) << "leaving the control takes the hint away";
+        MoveTo(c.Pointer.x, c.Pointer.y);
+        Advance(App->HintPause());
+        ASSERT_TRUE(p->Visible());
+        EXPECT_EQ(p->BoundsRect(), Bounds(c.Expected.x, c.Expected.y, w, h));
+    }
+    // On top of the form's other children, in the info colours.
+    App->ProcessMessages();
+    const TRect r = p->BoundsRect();
+    EXPECT_EQ(Backend->PixelAt(Form->Window(), r.Left, r.Top), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(Backend->PixelAt(Form->Window(), r.Left + 1, r.Top + 1), ColorToRGB(clInfoBk));
+    // A click takes it away; the hinted panel's pixels come back.
+    Press();
+    Release();
+    EXPECT_FALSE(p->Visible());
+    App->ProcessMessages();
+    EXPECT_NE(Backend->PixelAt(Form->Window(), r.Left + 1, r.Top + 1), ColorToRGB(clInfoBk));
+}
+
 TEST_F(HintTest, AComponentsHintTakesTheSamePath) {
     auto* panel = new TSPanel(Form);
     panel->SetParent(Form);

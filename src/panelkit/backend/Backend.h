@@ -54,6 +54,9 @@ struct BackendEvent {
         // is Text, with its caret at byte EditCursor and EditLength bytes
         // from there highlighted; empty Text ends it.
         TextEditing,
+        // The window went to a display of another resolution: it is drawn
+        // at Dpi pixels per inch from now on (Wayland's output scales).
+        DpiChanged,
     };
     Kind Type = NoEvent;
     WindowId Window = kNoWindow;
@@ -74,6 +77,7 @@ struct BackendEvent {
     uint8_t Clicks = 1;  // MouseDown: which click of a multiple click (2: double)
     int32_t EditCursor = 0;
     int32_t EditLength = 0;
+    int32_t Dpi = 0;
     std::string Text;
 };
 

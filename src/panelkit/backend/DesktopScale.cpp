@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 namespace panelkit {
@@ -24,6 +25,14 @@ int FactorDpi(const char* text, bool wholeOnly) {
 
 }  // namespace
 
+int WholePixelScale(double ratio) {
+    if (!std::isfinite(ratio) || ratio <= 1) return 1;
+    // Compositors scale by at most a few times; beyond that the ratio is
+    // noise, as is the twentieth above a whole number.
+    constexpr double kLargest = 12;
+    return static_cast<int>(std::ceil(std::min(ratio, kLargest) - 0.05));
+}
+
 int DesktopDpi(const TDesktopScaleSources& s, std::string* warning) {
     if (s.Override && *s.Override) {
         if (const int dpi = FactorDpi(s.Override, false)) return dpi;
@@ -33,7 +42,7 @@ int DesktopDpi(const TDesktopScaleSources& s, std::string* warning) {
     if (s.X11) return s.XftDpi > 0 ? s.XftDpi : kBaseDpi;
     // A ratio of 1 may only mean that the driver cannot tell; the toolkits'
     // variables then still have their say.
-    if (s.PixelRatio > 1 && s.PixelRatio <= 12.5) return static_cast<int>(std::lround(s.PixelRatio * kBaseDpi));
+    if (s.PixelRatio > 1 && s.PixelRatio <= 12.5) return WholePixelScale(s.PixelRatio) * kBaseDpi;
     if (const int dpi = FactorDpi(s.GdkScale, true)) return dpi;
     if (const int dpi = FactorDpi(s.QtScaleFactor, false)) return dpi;
     return kBaseDpi;

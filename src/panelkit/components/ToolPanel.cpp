@@ -130,6 +130,9 @@ void TToolPanel::ChangeScale(int m, int d) {
     TSPanel::ChangeScale(m, d);
     // The caption bar grows with its font.
     SetCapHeight(MulDiv(FCapHeight, m, d));
+    // With the window there, the new size's WM_SIZE placed the caption bar
+    // before the children were scaled, which scaled it a second time.
+    if (HandleAllocated()) PlaceCaptionBar();
 }
 
 TColor TToolPanel::Color_Hi() const {
@@ -215,7 +218,12 @@ void TToolPanel::Notification(TComponent* c, TOperation op) {
 void TToolPanel::WMSize(TMessage& msg) {
     const TComponentTracker alive(this);
     TSPanel::WMSize(msg);
-    if (alive.Deleted() || !FCaptionButton) return;
+    if (alive.Deleted()) return;
+    PlaceCaptionBar();
+}
+
+void TToolPanel::PlaceCaptionBar() {
+    if (!FCaptionButton) return;
     // The caption bar lies inside a border one line of chrome wide.
     const int s = ChromeScale();
     FCaptionButton->SetLeft(s);

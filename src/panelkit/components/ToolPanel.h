@@ -71,6 +71,7 @@ protected:
     void Notification(TComponent* c, TOperation op) override;
 
 private:
+    void PlaceCaptionBar();
     struct Builtin {
         TImageList*& List;
         TBitmap*& Bitmap;

@@ -171,6 +171,20 @@ void TForm::WindowResized(int clientWidth, int clientHeight) {
         if (IBackend* b = BackendOfWindow()) b->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
 }
 
+void TForm::DisplayDpiChanged(int dpi) {
+    const TComponentTracker alive(this);
+    if (FScaled && !FPopup && dpi >= kMinPixelsPerInch && dpi <= kMaxPixelsPerInch && dpi != FPixelsPerInch) {
+        const int was = FPixelsPerInch;
+        FPixelsPerInch = dpi;
+        ScaleBy(dpi, was);
+        if (alive.Deleted()) return;
+    }
+    // The window's size in the new display's units follows from the client
+    // size in pixels, scaled or not.
+    if (IBackend* b = BackendOfWindow()) b->ResizeWindow(FWindow, ClientWidth(), ClientHeight());
+    InvalidateWindowRect(ClientRect());
+}
+
 void TForm::SetActiveControl(TWinControl* c) {
     if (c == FActiveControl) return;
     TWinControl* old = FActiveControl;

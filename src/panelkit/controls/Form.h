@@ -134,6 +134,9 @@ public:
     void UpdateWindow();
     // Called when the OS resized the window's client area.
     void WindowResized(int clientWidth, int clientHeight);
+    // The window went to a display of another resolution: a Scaled form
+    // scales itself to it; either way the window is drawn anew.
+    void DisplayDpiChanged(int dpi);
 
     TNotifyEvent OnShow;
     TNotifyEvent OnDestroy;

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include <panelkit/controls/CustomControl.h>
 #include <panelkit/controls/PopupWindow.h>
 
 namespace panelkit {
@@ -9,6 +10,11 @@ namespace panelkit {
 // The part of a hint shown in its window: everything before the first '|'
 // (the rest is the long hint, for a status line).
 std::string GetShortHint(std::string_view hint);
+
+// Where a hint of w x h goes for a pointer: below it by the cursor's height
+// (THintWindow::kCursorMargin), unless that runs off `area`; then above it;
+// kept inside `area`.
+TRect PlaceHint(TPoint pointer, int w, int h, const TRect& area);
 
 // The popup a hint shows in: the text on the system's info background in a
 // one-pixel dark frame, placed below the pointer and kept on the work area.
@@ -29,6 +35,28 @@ public:
     // Shows `text` for a pointer at a screen point.
     void ActivateHint(TPoint pointer, const std::string& text, const TRect& workArea);
     void ReleaseHint() { CloseUp(); }
+    const std::string& HintText() const { return FText; }
+
+protected:
+    void Paint() override;
+
+private:
+    std::string FText;
+};
+
+// A hint drawn inside its form, where the backend has no popup windows
+// (Wayland): the same picture as THintWindow's, its frame and padding grown
+// with the form's chrome, in the form's font, placed by the form's edges on
+// top of its other children.
+class THintPanel : public TCustomControl {
+public:
+    explicit THintPanel(TComponent* owner);
+    PANELKIT_CLASS_NAME(THintPanel);
+    TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
+
+    // Shows `text` in `form` for a pointer at a point of the form's client area.
+    void ActivateHint(TForm* form, TPoint pointer, const std::string& text);
+    void ReleaseHint() { SetVisible(false); }
     const std::string& HintText() const { return FText; }
 
 protected:

@@ -103,6 +103,13 @@ void TLabel::AdjustSize() {
     SetBounds(left, Top(), w, h);
 }
 
+void TLabel::ChangeScale(int m, int d) {
+    TGraphicControl::ChangeScale(m, d);
+    // A parent's font scaled first has sized the label already, and the
+    // scaling above sized it again: measured anew, it fits its text.
+    AdjustSize();
+}
+
 void TLabel::Paint() {
     TCanvas* c = Canvas();
     const TRect client = ClientRect();

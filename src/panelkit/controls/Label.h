@@ -44,6 +44,7 @@ protected:
 protected:
     void Paint() override;
     void AdjustSize() override;
+    void ChangeScale(int m, int d) override;
 
 private:
     unsigned TextFlags() const;

@@ -177,6 +177,9 @@ void TApplication::HandleEvent(const BackendEvent& ev) {
             case BackendEvent::Exposed:
                 if (TForm* f = FormOfWindow(ev.Window)) f->InvalidateWindowRect(f->ClientRect());
                 break;
+            case BackendEvent::DpiChanged:
+                if (TForm* f = FormOfWindow(ev.Window)) f->DisplayDpiChanged(ev.Dpi);
+                break;
             case BackendEvent::Quit: Terminate(); break;
             case BackendEvent::NoEvent: break;
         }
@@ -499,9 +502,22 @@ void TApplication::ShowHintNow() {
     if (FHintForm->CaptureControl()) return;
     const std::string text = GetShortHint(c->Hint());
     if (text.empty()) return;
-    if (!FHintWindow) FHintWindow = new THintWindow(this, *this);
     const TPoint pointer = FBackend->CursorPos();
-    FHintWindow->ActivateHint(pointer, text, FBackend->WorkArea());
+    if (FBackend->SupportsPopups()) {
+        if (!FHintWindow) FHintWindow = new THintWindow(this, *this);
+        FHintWindow->ActivateHint(pointer, text, FBackend->WorkArea());
+    } else {
+        // Inside the form, which frees it with itself.
+        if (FHintPanel && FHintPanelForm != FHintForm) {
+            delete FHintPanel;
+            FHintPanel = nullptr;
+        }
+        if (!FHintPanel) {
+            FHintPanel = new THintPanel(FHintForm);
+            FHintPanelForm = FHintForm;
+        }
+        FHintPanel->ActivateHint(FHintForm, FHintForm->ScreenToClient(pointer), text);
+    }
     FHintShown = true;
     FHintDone = true;
     if (FHintHidePause > 0) {
@@ -513,6 +529,7 @@ void TApplication::ShowHintNow() {
 void TApplication::HideHint() {
     if (FHintTimer) FHintTimer->SetEnabled(false);
     if (FHintShown && FHintWindow) FHintWindow->ReleaseHint();
+    if (FHintShown && FHintPanel) FHintPanel->ReleaseHint();
     FHintShown = false;
 }
 
@@ -577,6 +594,11 @@ void TApplication::FormDestroying(TForm* f) {
     }
     if (f == FHintWindow) {
         FHintWindow = nullptr;
+        FHintShown = false;
+    }
+    if (f == FHintPanelForm) {
+        FHintPanel = nullptr;
+        FHintPanelForm = nullptr;
         FHintShown = false;
     }
     if (f->IsPopup()) {

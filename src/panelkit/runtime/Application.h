@@ -21,6 +21,7 @@ class TTimer;
 class TWinControl;
 class TAccessibilityService;
 class THintWindow;
+class THintPanel;
 
 // The application object and its message loop. One thread runs everything:
 // input and posted work first, then due timer ticks, then painting of dirty
@@ -91,6 +92,8 @@ public:
     void SetHintHidePause(uint32_t ms) { FHintHidePause = ms; }
     // The window hints show in; null until the first hint.
     THintWindow* HintWindow() const { return FHintWindow; }
+    // The hint inside its form, where the backend has no popups.
+    THintPanel* HintPanel() const { return FHintPanel; }
     void CancelHint();
 
     // IFormHost.
@@ -146,6 +149,8 @@ private:
     uint32_t FHintPause = 500;
     uint32_t FHintHidePause = 2500;
     THintWindow* FHintWindow = nullptr;
+    THintPanel* FHintPanel = nullptr;  // owned by FHintPanelForm
+    TForm* FHintPanelForm = nullptr;
     TTimer* FHintTimer = nullptr;
     TForm* FHintForm = nullptr;        // where the hinted control lies
     TControl* FHintControl = nullptr;  // compared with FHintForm's MouseControl, never used after it left

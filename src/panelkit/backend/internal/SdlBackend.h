@@ -17,6 +17,8 @@
 // SdlWindow.h. Kept opaque here: only SdlBackend.cpp (and the backend's own
 // tests) see SDL's headers.
 struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Cursor;
 union SDL_Event;
 struct SDL_Rect;
@@ -24,7 +26,12 @@ struct SDL_Rect;
 namespace panelkit {
 
 // Real windows through SDL2: one top-level window per form, presented from
-// our surface through SDL's plain framebuffer window surface.
+// our surface through SDL's plain framebuffer window surface. On Wayland,
+// where SDL has no such surface and windows are measured in the output's
+// points, windows are high-resolution, presented through an SDL renderer,
+// and everything the backend reports is in the window's pixels: the form
+// is laid out and drawn at the output's scale (PixelScale), and the
+// compositor never enlarges it.
 class SdlBackend : public IBackend {
 public:
     // Starts SDL's video subsystem. Without a usable display it throws
@@ -45,8 +52,9 @@ public:
     TPoint WindowPosition(WindowId w) override;
     void MoveWindow(WindowId w, TPoint screen) override;
     // On X11, where SDL makes override-redirect popup windows; elsewhere
-    // (Wayland, the virtual drivers) lists stay inside their form.
-    // PANELKIT_POPUPS=0 turns them off, =1 on.
+    // (Wayland, the virtual drivers) lists and hints stay inside their
+    // form. PANELKIT_POPUPS=0 turns them off, =1 on (not on Wayland, where
+    // SDL 2.26's popup surfaces end the program's connection).
     bool SupportsPopups() override;
     void Present(WindowId w, const TRect* rects, int count) override;
     void SetWindowIcon(WindowId w, const Surface& icon) override;
@@ -63,8 +71,11 @@ public:
     void MessageBox(const std::string& title, const std::string& text) override;
     int ScreenDpi() override;
     // The scale a compositor applies to high-resolution windows, 0 when
-    // there is no real display to ask.
+    // there is no real display to ask; asked once.
     double ProbePixelRatio();
+    // Pixels per window unit of a window (1 where the display counts in
+    // pixels, as X11 does); kNoWindow: of windows about to be made.
+    int PixelScale(WindowId w = kNoWindow);
     TPoint MaxClientSize() override;
     TRect WorkArea() override;
 
@@ -119,10 +130,22 @@ private:
         SDL_Window* Handle = nullptr;
         Surface Pixels;
         bool Popup = false;
+        // Where windows are measured in points (Wayland): what presents
+        // them, and their pixels per point.
+        SDL_Renderer* Renderer = nullptr;
+        SDL_Texture* Texture = nullptr;
+        int TextureWidth = 0;
+        int TextureHeight = 0;
+        int Scale = 1;
     };
     using Clock = std::chrono::steady_clock;
 
     Window* Find(WindowId w);
+    bool PresentRendered(Window& win, const TRect* rects, int count);
+    // After a size or display change: true, with ev a DpiChanged event, if
+    // the window's pixels per point changed.
+    bool TakeScale(Window& win, BackendEvent& ev);
+    int Scale(WindowId w) const;
     void AllocateSurface(Surface& s, int32_t width, int32_t height);
     // Turns an SDL event into ours; false for events we do not pass on.
     bool Translate(const SDL_Event& e, BackendEvent& ev);
@@ -136,6 +159,9 @@ private:
     bool WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline);
     bool WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline);
+    // On Wayland with a wait source: sleeps on the display's socket and the
+    // source's descriptors together.
+    bool WaitOnWayland(BackendEvent& ev, std::optional<Clock::time_point> deadline);
 
     std::map<WindowId, Window> FWindows;
     std::map<int, SDL_Cursor*> FCursors;  // by SDL_SystemCursor, created on first use
@@ -145,6 +171,7 @@ private:
     int FFirstFrameFd = -1;
     void* FX11Display = nullptr;  // the X display, once a window exists on one
     int FX11Fd = -1;              // and its connection
+    int FWaylandFd = -1;          // the Wayland display's socket, once a window exists on one
     bool FForcePump = true;       // read the display at the next chance
     int FDpi = 0;                 // the logical resolution, once asked
     TPoint FMaxClient{0, 0};      // the desktop's extent, once asked
@@ -153,6 +180,8 @@ private:
     sigset_t FRestoreSignals{};
     bool FCursorHidden = false;
     bool FRealDisplay = true;  // false on SDL's off-screen and dummy drivers
+    bool FPointWindows = false;  // windows measured in points, presented by a renderer
+    double FPixelRatio = -1;     // ProbePixelRatio's answer, once asked
     IWaitSource* FWaitSource = nullptr;
     WindowId FTextInputWindow = kNoWindow;
     TRect FTextInputRect;

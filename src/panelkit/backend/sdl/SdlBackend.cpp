@@ -16,6 +16,7 @@
 #include <panelkit/backend/internal/SdlBackend.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <new>
 #include <thread>
 #include <optional>
+#include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -214,6 +216,24 @@ bool IsVirtualDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+// The socket of the Wayland display a window is on, or -1. The client
+// library is SDL's, already loaded: its one function is borrowed.
+int WaylandConnectionFd(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.display) return -1;
+    void* lib = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return -1;
+    using GetFd = int (*)(wl_display*);
+    const auto getFd = reinterpret_cast<GetFd>(dlsym(lib, "wl_display_get_fd"));
+    const int fd = getFd ? getFd(info.info.wl.display) : -1;
+    dlclose(lib);
+    return fd;
+}
+
+// Points that hold a length of pixels at a scale, rounded up.
+int ToPoints(int pixels, int scale) { return scale > 1 ? (pixels + scale - 1) / scale : pixels; }
+
 }  // namespace
 
 // [SECTION] What the backend's other files provide
@@ -267,6 +287,9 @@ SdlBackend::SdlBackend() : FEpoch(Clock::now()) {
         throw ENoDisplay("no display available: " + reason + (tried.empty() ? std::string() : " (tried " + tried + ")"));
     }
     FRealDisplay = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
+    // Wayland gives SDL no framebuffer of its own, and its texture stand-in
+    // is sized in points, which an output's scale would enlarge.
+    FPointWindows = DriverName() == "wayland";
     WatchFirstFrame();
     // SDL starts with text input on: off, keys do not feed the input method
     // and no text arrives until an edit with the focus asks for it.
@@ -302,7 +325,11 @@ void SdlBackend::WatchFirstFrame() {
 
 SdlBackend::~SdlBackend() {
     if (FX11Display) pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
-    for (auto& [id, w] : FWindows) SDL_DestroyWindow(w.Handle);
+    for (auto& [id, w] : FWindows) {
+        // The renderer takes its texture with it.
+        if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+        SDL_DestroyWindow(w.Handle);
+    }
     FWindows.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
@@ -340,12 +367,31 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     // On X11 a popup is an override-redirect window: no frame, never given
     // the keyboard by a window manager, above the others.
     if (params.Popup)
-        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP |
+                 (FPointWindows ? 0 : SDL_WINDOW_POPUP_MENU);
+    // Measured in points where the display does that; the buffer then has
+    // the output's full resolution.
+    const int scale = PixelScale();
+    if (FPointWindows) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     // SDL wants at least one pixel; our surface keeps the size asked for.
-    SDL_Window* handle = SDL_CreateWindow(ToValidUtf8(params.Title).c_str(), params.Left, params.Top,
-                                          std::max(1, params.ClientWidth), std::max(1, params.ClientHeight), flags);
+    SDL_Window* handle = SDL_CreateWindow(
+        ToValidUtf8(params.Title).c_str(), params.Left / scale, params.Top / scale,
+        std::max(1, ToPoints(params.ClientWidth, scale)), std::max(1, ToPoints(params.ClientHeight, scale)), flags);
     if (!handle) throw EInvalidOperation(std::string("Cannot create window: ") + SDL_GetError());
+    SDL_Renderer* renderer = nullptr;
+    if (FPointWindows) {
+        // Without vertical sync, so that presenting never waits for the
+        // compositor's next frame.
+        renderer = SDL_CreateRenderer(handle, -1, 0);
+        if (!renderer) {
+            const std::string reason = SDL_GetError();
+            SDL_DestroyWindow(handle);
+            throw EInvalidOperation("Cannot draw into a " + DriverName() + " window: " + reason +
+                                    " (SDL presents there through OpenGL or OpenGL ES, such as Mesa's)");
+        }
+    }
     if (!FX11Display) WaitOnX11(SdlX11Display(handle));
+    if (FPointWindows && FWaylandFd < 0) FWaylandFd = WaylandConnectionFd(handle);
     // Read now that the display is open: SDL counts clicks by it.
     DesktopInput();
     const WindowId id = SDL_GetWindowID(handle);
@@ -353,6 +399,8 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
     w.Handle = handle;
     w.Pixels = std::move(pixels);
     w.Popup = params.Popup;
+    w.Renderer = renderer;
+    w.Scale = scale;
     return id;
 }
 
@@ -360,6 +408,7 @@ void SdlBackend::DestroyWindow(WindowId w) {
     auto it = FWindows.find(w);
     if (it == FWindows.end()) return;
     if (FTextInputWindow == w) StopTextInput();
+    if (it->second.Renderer) SDL_DestroyRenderer(it->second.Renderer);
     SDL_DestroyWindow(it->second.Handle);
     FWindows.erase(it);
 }
@@ -403,7 +452,7 @@ void SdlBackend::ResizeWindow(WindowId w, int32_t width, int32_t height) {
     height = std::clamp(height, 0, most.y);
     // Should the pixels not fit, the window keeps its size and surface.
     if (width != win->Pixels.Width || height != win->Pixels.Height) AllocateSurface(win->Pixels, width, height);
-    SDL_SetWindowSize(win->Handle, std::max(1, width), std::max(1, height));
+    SDL_SetWindowSize(win->Handle, std::max(1, ToPoints(width, win->Scale)), std::max(1, ToPoints(height, win->Scale)));
 }
 
 void SdlBackend::AllocateSurface(Surface& s, int32_t width, int32_t height) {
@@ -431,23 +480,29 @@ TPoint SdlBackend::MaxClientSize() {
         else
             SDL_UnionRect(&all, &r, &all);
     }
-    FMaxClient = all.w > 0 && all.h > 0 ? Point(all.w, all.h) : Point(16384, 16384);
+    const int scale = PixelScale();
+    FMaxClient = all.w > 0 && all.h > 0 ? Point(all.w * scale, all.h * scale) : Point(16384, 16384);
     return FMaxClient;
 }
 
 TPoint SdlBackend::WindowPosition(WindowId w) {
     Window* win = Find(w);
     if (!win) return TPoint{};
+    // On Wayland a client is never told where its window is: SDL gives the
+    // origin of the output it went to (before that, where it was asked to be).
     int x = 0, y = 0;
     SDL_GetWindowPosition(win->Handle, &x, &y);
-    return Point(x, y);
+    return Point(x * win->Scale, y * win->Scale);
 }
 
 void SdlBackend::MoveWindow(WindowId w, TPoint screen) {
-    if (Window* win = Find(w)) SDL_SetWindowPosition(win->Handle, screen.x, screen.y);
+    if (Window* win = Find(w)) SDL_SetWindowPosition(win->Handle, screen.x / win->Scale, screen.y / win->Scale);
 }
 
 bool SdlBackend::SupportsPopups() {
+    // SDL 2.26 makes its Wayland popup surfaces with an incomplete
+    // positioner, which the compositor answers by closing the connection.
+    if (FPointWindows) return false;
     if (const char* v = std::getenv("PANELKIT_POPUPS"); v && *v) return std::strcmp(v, "0") != 0;
     return DriverName() == "x11";
 }
@@ -457,8 +512,9 @@ TRect SdlBackend::WorkArea() {
     int display = 0;
     if (!FWindows.empty()) display = std::max(0, SDL_GetWindowDisplayIndex(FWindows.begin()->second.Handle));
     SDL_Rect r{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
-    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x, r.y, r.w, r.h);
+    const int k = PixelScale();
+    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x * k, r.y * k, r.w * k, r.h * k);
+    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return Bounds(r.x * k, r.y * k, r.w * k, r.h * k);
     const TPoint most = MaxClientSize();
     return Rect(0, 0, most.x, most.y);
 }
@@ -468,6 +524,17 @@ TRect SdlBackend::WorkArea() {
 void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     Window* win = Find(w);
     if (!win || count <= 0) return;
+    if (win->Renderer) {
+        if (!PresentRendered(*win, rects, count)) return;
+        if (FFirstFrameFd >= 0) {
+            const char one = '1';
+            (void)!::write(FFirstFrameFd, &one, 1);
+            ::close(FFirstFrameFd);
+            FFirstFrameFd = -1;
+        }
+        if (OnPresented) OnPresented(w, rects, count);
+        return;
+    }
     // Re-fetched every time: SDL replaces the surface after a resize.
     SDL_Surface* dst = SDL_GetWindowSurface(win->Handle);
     if (!dst) return;
@@ -510,6 +577,48 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     if (OnPresented) OnPresented(w, rects, count);
 }
 
+bool SdlBackend::PresentRendered(Window& win, const TRect* rects, int count) {
+    const Surface& src = win.Pixels;
+    if (src.Width <= 0 || src.Height <= 0) return false;
+    // The texture follows the surface's size; a new one holds nothing yet.
+    bool whole = false;
+    if (!win.Texture || win.TextureWidth != src.Width || win.TextureHeight != src.Height) {
+        if (win.Texture) SDL_DestroyTexture(win.Texture);
+        // XRGB8888: our byte layout, our alpha byte ignored.
+        win.Texture = SDL_CreateTexture(win.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, src.Width,
+                                        src.Height);
+        win.TextureWidth = win.Texture ? src.Width : 0;
+        win.TextureHeight = win.Texture ? src.Height : 0;
+        if (!win.Texture) return false;
+        whole = true;
+    }
+    const int pitch = src.Width * 4;
+    if (whole) {
+        SDL_UpdateTexture(win.Texture, nullptr, src.Row(0), pitch);
+    } else {
+        const TRect limit = Rect(0, 0, src.Width, src.Height);
+        for (int i = 0; i < count; ++i) {
+            TRect r;
+            if (!IntersectRect(r, rects[i], limit)) continue;
+            const SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
+            SDL_UpdateTexture(win.Texture, &area, src.Row(r.Top) + r.Left, pitch);
+        }
+    }
+    // The whole picture goes out each time: the renderer's buffers hold
+    // older frames. Whatever the surface does not cover (a size that is no
+    // whole number of points) is cleared.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(win.Renderer, &outW, &outH);
+    if (outW != src.Width || outH != src.Height) {
+        SDL_SetRenderDrawColor(win.Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(win.Renderer);
+    }
+    const SDL_Rect all{0, 0, src.Width, src.Height};
+    SDL_RenderCopy(win.Renderer, win.Texture, nullptr, &all);
+    SDL_RenderPresent(win.Renderer);
+    return true;
+}
+
 // [SECTION] Window icon and size limits
 
 void SdlBackend::SetWindowIcon(WindowId w, const Surface& icon) {
@@ -527,9 +636,11 @@ void SdlBackend::SetWindowSizeLimits(WindowId w, int minWidth, int minHeight, in
     Window* win = Find(w);
     if (!win) return;
     // SDL takes 0 for no minimum; no maximum is its largest size.
-    SDL_SetWindowMinimumSize(win->Handle, std::max(0, minWidth), std::max(0, minHeight));
+    const int k = win->Scale;
+    SDL_SetWindowMinimumSize(win->Handle, ToPoints(std::max(0, minWidth), k), ToPoints(std::max(0, minHeight), k));
     constexpr int kNoLimit = 16384;
-    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? maxWidth : kNoLimit, maxHeight > 0 ? maxHeight : kNoLimit);
+    SDL_SetWindowMaximumSize(win->Handle, maxWidth > 0 ? std::max(1, maxWidth / k) : kNoLimit,
+                             maxHeight > 0 ? std::max(1, maxHeight / k) : kNoLimit);
 }
 
 // [SECTION] Cursors and the mouse
@@ -564,10 +675,11 @@ TPoint SdlBackend::CursorPos() {
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(focus, &wx, &wy);
         SDL_GetMouseState(&x, &y);
-        return Point(wx + x, wy + y);
+        const int k = Scale(SDL_GetWindowID(focus));
+        return Point((wx + x) * k, (wy + y) * k);
     }
     SDL_GetGlobalMouseState(&x, &y);
-    return Point(x, y);
+    return Point(x * PixelScale(), y * PixelScale());
 }
 
 void SdlBackend::CaptureMouse(bool on) {
@@ -590,8 +702,14 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             if (!win) return false;
             ev.Window = e.window.windowID;
             switch (e.window.event) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: return win->Renderer && TakeScale(*win, ev);
+#endif
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    const int w = e.window.data1, h = e.window.data2;
+                    // Points where the display counts them: our surface has
+                    // the pixels, and a new scale first rescales the form.
+                    if (win->Renderer && TakeScale(*win, ev)) return true;
+                    const int w = e.window.data1 * win->Scale, h = e.window.data2 * win->Scale;
                     // Our own ResizeWindow already did this; only news counts.
                     if (w == win->Pixels.Width && h == win->Pixels.Height) return false;
                     // A size beyond memory keeps the last good surface: the
@@ -622,8 +740,8 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
         case SDL_MOUSEMOTION:
             ev.Type = BackendEvent::MouseMove;
             ev.Window = e.motion.windowID;
-            ev.X = e.motion.x;
-            ev.Y = e.motion.y;
+            ev.X = e.motion.x * Scale(ev.Window);
+            ev.Y = e.motion.y * Scale(ev.Window);
             ev.Shift = ShiftFromMods(SDL_GetModState());
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -632,8 +750,8 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             if (!MouseButton(e.button.button, ev.Button)) return false;
             ev.Type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::MouseDown : BackendEvent::MouseUp;
             ev.Window = e.button.windowID;
-            ev.X = e.button.x;
-            ev.Y = e.button.y;
+            ev.X = e.button.x * Scale(ev.Window);
+            ev.Y = e.button.y * Scale(ev.Window);
             ev.Shift = ShiftFromMods(SDL_GetModState());
             // SDL counts multiple clicks with the desktop's own timing.
             ev.Clicks = std::max<uint8_t>(1, e.button.clicks);
@@ -648,8 +766,8 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
             if (delta == 0) return false;
             ev.Type = BackendEvent::MouseWheel;
             ev.Window = e.wheel.windowID;
-            ev.X = e.wheel.mouseX;
-            ev.Y = e.wheel.mouseY;
+            ev.X = e.wheel.mouseX * Scale(ev.Window);
+            ev.Y = e.wheel.mouseY * Scale(ev.Window);
             ev.WheelDelta = static_cast<int32_t>(std::clamp(delta, -WHEEL_DELTA * 1000L, WHEEL_DELTA * 1000L));
             ev.Shift = ShiftFromMods(SDL_GetModState());
             return true;
@@ -704,6 +822,30 @@ bool SdlBackend::Translate(const SDL_Event& e, BackendEvent& ev) {
 #endif
         default: return false;  // the clipboard's news and the like
     }
+}
+
+int SdlBackend::Scale(WindowId w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? 1 : it->second.Scale;
+}
+
+bool SdlBackend::TakeScale(Window& win, BackendEvent& ev) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(win.Handle, &w, &h);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(win.Handle, &pw, &ph);
+#else
+    SDL_GL_GetDrawableSize(win.Handle, &pw, &ph);
+#endif
+    if (w <= 0 || pw <= 0) return false;
+    const int scale = WholePixelScale(static_cast<double>(pw) / w);
+    if (scale == win.Scale) return false;
+    // The form was laid out for the scale its window was made with.
+    const int made = PixelScale();
+    win.Scale = scale;
+    ev.Type = BackendEvent::DpiChanged;
+    ev.Dpi = ScreenDpi() * scale / made;
+    return true;
 }
 
 bool SdlBackend::TranslateEditing(WindowId w, const char* text, int start, int length, BackendEvent& ev) {
@@ -769,7 +911,8 @@ bool SdlBackend::TextInputActive() { return FTextInputWindow != kNoWindow && SDL
 void SdlBackend::SetTextInputRect(WindowId w, const TRect& caret) {
     if (w != FTextInputWindow || w == kNoWindow) return;
     FTextInputRect = caret;
-    SDL_Rect r{caret.Left, caret.Top, std::max(1, caret.Width()), std::max(1, caret.Height())};
+    const int k = Scale(w);
+    SDL_Rect r{caret.Left / k, caret.Top / k, std::max(1, caret.Width() / k), std::max(1, caret.Height() / k)};
     SDL_SetTextInputRect(&r);
 }
 
@@ -777,8 +920,9 @@ void SdlBackend::CancelComposition() {
     if (FTextInputWindow == kNoWindow) return;
     SDL_StopTextInput();
     SDL_StartTextInput();
-    SDL_Rect r{FTextInputRect.Left, FTextInputRect.Top, std::max(1, FTextInputRect.Width()),
-               std::max(1, FTextInputRect.Height())};
+    const int k = Scale(FTextInputWindow);
+    SDL_Rect r{FTextInputRect.Left / k, FTextInputRect.Top / k, std::max(1, FTextInputRect.Width() / k),
+               std::max(1, FTextInputRect.Height() / k)};
     SDL_SetTextInputRect(&r);
 }
 
@@ -860,6 +1004,7 @@ bool SdlBackend::WaitOnConnection(BackendEvent& ev, std::optional<Clock::time_po
 
 bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
     using namespace std::chrono;
+    if (FWaitSource && FWaylandFd >= 0) return WaitOnWayland(ev, deadline);
     // SDL cannot sleep on another source's descriptors: serve it in short
     // slices instead.
     if (FWaitSource) {
@@ -873,6 +1018,53 @@ bool SdlBackend::WaitInSdl(BackendEvent& ev, std::optional<Clock::time_point> de
         return WaitInSdlPlain(ev, until);
     }
     return WaitInSdlPlain(ev, deadline);
+}
+
+bool SdlBackend::WaitOnWayland(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
+    using namespace std::chrono;
+    // SIGINT and SIGTERM wait until the sleep: SDL turns them into a quit
+    // when it next reads events, which must not be left for some later wake.
+    sigset_t quit, running;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    for (;;) {
+        if (PollEvent(ev)) return true;
+        pthread_sigmask(SIG_BLOCK, &quit, &running);
+        // SDL sends what is queued and takes in what the socket holds:
+        // after this only the socket tells of news.
+        SDL_PumpEvents();
+        FLastPump = Clock::now();
+        FForcePump = false;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            pthread_sigmask(SIG_SETMASK, &running, nullptr);
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        if (deadline && now >= *deadline) {
+            pthread_sigmask(SIG_SETMASK, &running, nullptr);
+            return false;
+        }
+        pollfd p[1 + kMaxSourceFds] = {{FWaylandFd, POLLIN, 0}};
+        int sourceMs = -1;
+        const int count = 1 + FWaitSource->PrepareWait(p + 1, kMaxSourceFds, sourceMs);
+        // SDL repeats a held key itself, on its own clock.
+        std::optional<Clock::time_point> until = deadline;
+        if (sourceMs >= 0 && (!until || *until > now + milliseconds(sourceMs))) until = now + milliseconds(sourceMs);
+        if (FKeyHeld && (!until || *until > now + milliseconds(10))) until = now + milliseconds(10);
+        timespec ts{};
+        if (until) {
+            const auto ns = duration_cast<nanoseconds>(*until - now).count();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        sigset_t sleeping = running;
+        sigdelset(&sleeping, SIGINT);
+        sigdelset(&sleeping, SIGTERM);
+        if (ppoll(p, static_cast<nfds_t>(count), until ? &ts : nullptr, &sleeping) != 0) FForcePump = true;
+        pthread_sigmask(SIG_SETMASK, &running, nullptr);
+        if (FWaitSource->FinishWait(p + 1, count - 1)) return false;
+    }
 }
 
 bool SdlBackend::WaitInSdlPlain(BackendEvent& ev, std::optional<Clock::time_point> deadline) {
@@ -947,7 +1139,14 @@ int SdlBackend::ScreenDpi() {
     return FDpi;
 }
 
+int SdlBackend::PixelScale(WindowId w) {
+    if (w != kNoWindow) return Scale(w);
+    return FPointWindows ? WholePixelScale(ProbePixelRatio()) : 1;
+}
+
 double SdlBackend::ProbePixelRatio() {
+    if (FPixelRatio >= 0) return FPixelRatio;
+    FPixelRatio = 0;
     if (!FRealDisplay) return 0;
     // A window nobody sees, allowed the output's full resolution: its pixels
     // per window unit are the scale the compositor applies (on Wayland, the
@@ -962,7 +1161,8 @@ double SdlBackend::ProbePixelRatio() {
     SDL_GL_GetDrawableSize(probe, &pw, &ph);
 #endif
     SDL_DestroyWindow(probe);
-    return w > 0 ? static_cast<double>(pw) / w : 0;
+    FPixelRatio = w > 0 ? static_cast<double>(pw) / w : 0;
+    return FPixelRatio;
 }
 
 bool SdlBackend::DesktopWantsAccessibility() { return DesktopAccessibilityEnabled(); }
