@@ -624,8 +624,11 @@ std::string KeySymText(uint32_t keysym) {
     };
     for (const TName& n : kNames)
         if (n.Sym == keysym) return n.Name;
-    if (keysym >= 0xFFB0 && keysym <= 0xFFB9) return "KP_" + std::to_string(keysym - 0xFFB0);
-    if (keysym >= 0xFFBE && keysym <= 0xFFE0) return "F" + std::to_string(keysym - 0xFFBE + 1);
+    // Appended rather than concatenated: GCC 12's -Wrestrict misreads the
+    // inlined operator+ on a temporary in optimised builds.
+    std::string name;
+    if (keysym >= 0xFFB0 && keysym <= 0xFFB9) return name.append("KP_").append(std::to_string(keysym - 0xFFB0));
+    if (keysym >= 0xFFBE && keysym <= 0xFFE0) return name.append("F").append(std::to_string(keysym - 0xFFBE + 1));
     return std::string();
 }
 
