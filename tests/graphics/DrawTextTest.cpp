@@ -39,6 +39,11 @@ protected:
 
     int W(const std::string& text) { return C.TextWidth(text); }
     int LH() { return C.TextHeight("W"); }
+    // Pixels above the baseline of a line of this text, the faces it needs counted.
+    int Ascent(const std::string& text) {
+        const FontFace& face = C.Font()->Face();
+        return std::max(face.Ascent(), face.Layout(text).Ascent);
+    }
 
     TColor At(int x, int y) const { return PixelToColor(S.At(x + Ox, y + Oy)); }
 
@@ -124,7 +129,8 @@ TEST_F(DrawTextTest, WordBreakFitsLinesIntoTheWidth) {
         {W(text), 1, W(text)},
         {W("one two"), 2, std::max(W("one two"), W("three"))},
         {W("one two") - 1, 3, std::max({W("one"), W("two"), W("three")})},
-        {1, 3, std::max({W("one"), W("two"), W("three")})},  // words wider than the rect stay whole
+        // Words wider than the rect break between letters, one to a line.
+        {1, 11, std::max({W("o"), W("n"), W("e"), W("t"), W("w"), W("h"), W("r")})},
     };
     for (const Case& c : cases) {
         const TRect got = Calc(text, Rect(4, 6, 4 + c.Width, 8), DT_WORDBREAK);
@@ -329,8 +335,9 @@ TEST_F(DrawTextTest, WordBreakFallsBetweenIdeographsAndAfterSpaces) {
         {"\u65E5\u672C\u8A9E\u3002\u65E5\u672C\u8A9E", "\u65E5\u672C\u8A9E",
          "\u65E5\u672C\n\u8A9E\u3002\u65E5\n\u672C\u8A9E"},
         {"ok \u65E5\u672C\u8A9E", "ok \u65E5", "ok \u65E5\n\u672C\u8A9E"},
-        // Combining marks stay with their letters; a word is never split.
-        {"e\u0301e\u0301e\u0301 ab", "e\u0301e\u0301", "e\u0301e\u0301e\u0301\nab"},
+        // Combining marks stay with their letters, also where a word too
+        // long for the line breaks.
+        {"e\u0301e\u0301e\u0301 ab", "e\u0301e\u0301", "e\u0301e\u0301\ne\u0301\nab"},
     };
     for (const Case& c : cases) {
         const TRect r = Rect(0, 0, W(c.FitsOneLine), 80);
@@ -389,12 +396,15 @@ TEST_F(DrawTextTest, EllipsisEndsAClippedLineOnACharacterBoundary) {
         Reset(Rect(0, 0, 220, 90));
         Draw(text, r, DT_SINGLELINE | DT_END_ELLIPSIS);
         const Surface cut = S;
-        // The longest run of whole characters that fits with the ellipsis.
+        // The longest run of whole characters that fits with the ellipsis,
+        // on the baseline of the whole line, which a fallback face may lower.
         size_t keep = 0;
         for (size_t b : bounds)
             if (W(text.substr(0, b) + ellipsis) <= width) keep = b;
+        const std::string shown = text.substr(0, keep) + ellipsis;
+        const int lower = Ascent(text) - Ascent(shown);
         Reset(Rect(0, 0, 220, 90));
-        Draw(text.substr(0, keep) + ellipsis, Rect(0, 0, 200, 20), DT_SINGLELINE);
+        Draw(shown, Rect(0, lower, 200, 20 + lower), DT_SINGLELINE);
         ASSERT_EQ(cut.Pixels, S.Pixels) << keep;
     }
     // A line that fits is drawn as it is.
@@ -407,13 +417,22 @@ TEST_F(DrawTextTest, EllipsisEndsAClippedLineOnACharacterBoundary) {
 }
 
 TEST_F(DrawTextTest, Utf8TextIsMeasuredAsItIsDrawn) {
+    const FontFace& face = C.Font()->Face();
     for (const char* text : {"Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713", "\u0645\u0631\u062D\u0628\u0627",
                              "abc \u05E9\u05DC\u05D5\u05DD", "\u0928\u092E\u0938\u094D\u0924\u0947",
                              "bad \xFF\xFE bytes"}) {
         Reset(Rect(0, 0, 220, 90));
         const TRect calc = Calc(text, Rect(10, 10, 200, 10), 0);
         EXPECT_EQ(calc.Width(), W(text)) << text;
-        EXPECT_EQ(calc.Height(), LH()) << text;
+        // The line holds the main face's cell and that of every face that
+        // draws part of it, at the same pixel size.
+        int ascent = face.Ascent(), descent = face.Descent();
+        for (const TextCluster& k : face.Layout(text).Clusters) {
+            const FontFace& from = ResolveFontFace(k.Family, C.Font()->Height(), 0, 96);
+            ascent = std::max(ascent, from.Ascent());
+            descent = std::max(descent, from.Descent());
+        }
+        EXPECT_EQ(calc.Height(), ascent + descent) << text;
         Draw(text, Rect(10, 10, 200, 60), 0);
         const TRect ink = Ink();
         ASSERT_FALSE(ink.IsEmpty()) << text;
@@ -486,19 +505,21 @@ TEST_F(DrawTextTest, EllipsisKeepsTheAmpersandsThatFit) {
 TEST_F(DrawTextTest, AcceleratorUnderlineStopsAtTheNextMark) {
     // After a joiner anything joins the character, an '&' too; the '&' is a
     // mark all the same, so the underline covers only what is shown of it.
-    const int baseline = C.Font()->Face().Ascent();
     C.Font()->SetQuality(fqCrisp);
     struct Case {
         const char* Text;
+        const char* Shown;
         const char* Through;  // shown text through the accelerator's character
     };
-    const Case cases[] = {{"&x\u200D&&z", "x\u200D"}, {"&\u65E5\u200D&&z", "\u65E5\u200D"}};
+    const Case cases[] = {{"&x\u200D&&z", "x\u200D&z", "x\u200D"},
+                          {"&\u65E5\u200D&&z", "\u65E5\u200D&z", "\u65E5\u200D"}};
     for (const Case& c : cases) {
         Reset(Rect(0, 0, 220, 90));
-        Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        const int lineHeight = Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        const int baseline = Ascent(c.Shown);
         // Where the underline's rows stop being inked: nothing after it reaches below the baseline.
         int right = -1;
-        for (int y = baseline; y < LH(); ++y) {
+        for (int y = baseline; y < lineHeight; ++y) {
             int x = 0;
             while (x < 200 && At(x, y) != kPaper) ++x;
             right = std::max(right, x);

@@ -116,12 +116,25 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // A line wider than the rectangle ends in "…" after the last whole character
 // that fits with it.
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+// Every paragraph reads right to left, whatever its first strong letter.
+// Alignment keeps its sides: DT_LEFT is still the left.
+constexpr unsigned DT_RTLREADING = 0x00020000;
 // '&' prefixes are taken as with prefixes on, but no underline is drawn.
 constexpr unsigned DT_HIDEPREFIX = 0x00100000;
 
 // Draws UTF-8 text into rect with the canvas's font and font colour, background
 // left as it is when the brush is clear (filled with the brush otherwise).
 // length -1 means up to the terminating zero. Returns the height of the text.
+//
+// Each paragraph takes its direction from its first strong letter (or
+// DT_RTLREADING), and so does every line it wraps into. With DT_WORDBREAK a
+// right-to-left paragraph starts at its own side: DT_LEFT, the default,
+// aligns it right unless DT_RTLREADING is given. Lines break where the
+// Unicode line breaking rules allow (spaces, after hyphens and slashes,
+// between ideographs and between Thai words); a word wider than the line
+// breaks between characters. A line is as tall as the tallest face that
+// draws it, fallback faces included. The ellipsis keeps whole clusters and
+// stands on the paragraph's end side.
 int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);
 
 }  // namespace panelkit
