@@ -45,6 +45,7 @@
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/internal/FontMatchCache.h>
 #include <panelkit/graphics/internal/RegularFile.h>
+#include <panelkit/graphics/internal/TextBoundaries.h>
 #include <panelkit/graphics/internal/Utf8.h>
 
 namespace panelkit {
@@ -171,7 +172,8 @@ struct StringHash {
 };
 
 // The face to draw a character from when a face lacks it; null when none has it.
-const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp);
+// With emoji, a colour face is preferred to any other that has the character.
+const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp, bool emoji);
 
 void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir, ShapedRun& out);
 
@@ -296,10 +298,12 @@ public:
 
     bool Has(char32_t cp) const { return FT_Get_Char_Index(FFace, cp) != 0; }
 
-    const GlyphSet* FallbackFor(char32_t cp) const {
-        if (auto it = FFallbacks.find(cp); it != FFallbacks.end()) return it->second;
-        const GlyphSet* f = FindFallback(*this, cp);
-        FFallbacks.emplace(cp, f);
+    const GlyphSet* FallbackFor(char32_t cp, bool emoji = false) const {
+        // Emoji requests are remembered apart, above the code points' range.
+        const uint32_t key = static_cast<uint32_t>(cp) | (emoji ? 0x80000000u : 0u);
+        if (auto it = FFallbacks.find(key); it != FFallbacks.end()) return it->second;
+        const GlyphSet* f = FindFallback(*this, cp, emoji);
+        FFallbacks.emplace(key, f);
         return f;
     }
 
@@ -426,7 +430,7 @@ private:
     std::string FFamily;
     std::string FFile;
     mutable std::unordered_map<uint32_t, Glyph> FGlyphs;
-    mutable std::unordered_map<char32_t, const GlyphSet*> FFallbacks;
+    mutable std::unordered_map<uint32_t, const GlyphSet*> FFallbacks;
     // One cache for each direction the text may be laid out in.
     mutable std::unordered_map<std::string, std::unique_ptr<ShapedRun>, StringHash, std::equal_to<>> FRuns[3];
     mutable size_t FRunBytes = 0;  // text bytes of the runs in FRuns
@@ -547,7 +551,14 @@ void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir
     hb_script_t last = HB_SCRIPT_INVALID;
     for (size_t i = 0; i < n; ++i) {
         const char32_t cp = cps[i];
-        if (i > 0 && IsMark(uf, cp) && sets[i - 1] && sets[i - 1]->Has(cp))
+        // A character shown as an emoji by default, or asked to be by the
+        // selector after it, is drawn in colour where a colour face has it.
+        const bool emoji = !primary.Colour && cp >= 0x231A &&
+                           ((i + 1 < n && cps[i + 1] == 0xFE0F) || IsEmojiPresentation(cp));
+        const GlyphSet* colour = emoji ? primary.FallbackFor(cp, true) : nullptr;
+        if (colour && colour->Colour)
+            sets[i] = colour;
+        else if (i > 0 && IsMark(uf, cp) && sets[i - 1] && sets[i - 1]->Has(cp))
             sets[i] = sets[i - 1];
         else if (!IsInvisible(cp) && !primary.Has(cp))
             sets[i] = primary.FallbackFor(cp);
@@ -1021,7 +1032,22 @@ public:
         return *faceIt->second;
     }
 
-    const GlyphSet* Fallback(const GlyphSet& primary, char32_t cp) {
+    const GlyphSet* Fallback(const GlyphSet& primary, char32_t cp, bool emoji) {
+        if (emoji) {
+            for (const GlyphSet* f : FFallbackSets)
+                if (f->Colour && f->PixelSize == primary.PixelSize && f->Has(cp)) return f;
+            Match m;
+            FT_Face face = nullptr;
+            if (MatchFont(Config(), "emoji", 0, m, cp) && Open(m, face, true)) {
+                if (FT_HAS_COLOR(face) && FT_Get_Char_Index(face, cp)) {
+                    const GlyphSet* f = &Set(m, face, primary.PixelSize, primary.Rendering(), primary.Style());
+                    FFallbackSets.push_back(f);
+                    return f;
+                }
+                FT_Done_Face(face);
+            }
+            return nullptr;
+        }
         // Faces already in use come first, so a line of CJK text uses one face.
         for (const GlyphSet* f : FFallbackSets)
             if (f->PixelSize == primary.PixelSize && f->Rendering() == primary.Rendering() &&
@@ -1102,7 +1128,9 @@ private:
     std::vector<const GlyphSet*> FFallbackSets;
 };
 
-const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp) { return Engine::Instance().Fallback(primary, cp); }
+const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp, bool emoji) {
+    return Engine::Instance().Fallback(primary, cp, emoji);
+}
 
 }  // namespace
 

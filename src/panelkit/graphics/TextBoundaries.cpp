@@ -132,6 +132,10 @@ size_t BoundaryWalker::Following(size_t pos) {
     return FLast;
 }
 
+bool IsEmojiPresentation(char32_t cp) {
+    return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EMOJI_PRESENTATION);
+}
+
 size_t NextGraphemeBoundary(std::string_view s, size_t pos) {
     if (pos >= s.size()) return s.size();
     Walker w(UBRK_CHARACTER, s);

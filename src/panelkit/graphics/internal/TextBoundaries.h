@@ -29,6 +29,10 @@ size_t NextWordEnd(std::string_view s, size_t pos);
 // before it), as [begin, end). White space between words is a segment too.
 void WordAt(std::string_view s, size_t pos, size_t& begin, size_t& end);
 
+// True for a character shown as an emoji unless asked otherwise (Unicode's
+// Emoji_Presentation), which font fallback draws from a colour face.
+bool IsEmojiPresentation(char32_t cp);
+
 // Walks one text forward, boundary after boundary: the places a line may
 // break (UAX #14, with dictionaries for Thai, Lao, Khmer and Burmese) or
 // user-perceived characters. It is opened once over a whole paragraph and
