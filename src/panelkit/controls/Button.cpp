@@ -50,7 +50,7 @@ void TButton::Paint() {
 
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
-    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | AcceleratorFlags();
+    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | AcceleratorFlags();
     TRect text = ClientRect();
     if (Down()) OffsetRect(text, s, s);
     if (Enabled())

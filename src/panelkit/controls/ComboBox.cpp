@@ -671,7 +671,7 @@ void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
     c->Font()->SetColor(!Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color());
     c->Brush()->SetStyle(bsClear);
     const int y = r.Top + (r.Height() - c->TextHeight(FItems.Strings(index))) / 2;
-    c->TextRect(r, r.Left + 2 * ChromeScale(), y, FItems.Strings(index));
+    c->TextRect(r, r.Left + 2 * ChromeScale(), y, FItems.Strings(index), DT_END_ELLIPSIS);
 }
 
 void TComboBox::Paint() {

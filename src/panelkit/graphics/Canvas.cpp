@@ -1,6 +1,7 @@
 #include <panelkit/graphics/Canvas.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <panelkit/graphics/internal/FontEngine.h>
@@ -78,9 +79,12 @@ TColor TCanvas::Pixels(int x, int y) const {
 
 void TCanvas::SetPixels(int x, int y, TColor c) { FillSolidRect(Rect(x, y, x + 1, y + 1), c); }
 
+// A line is as tall as the tallest face drawing it: the font's own cell,
+// or more where a fallback face needs it.
 int TCanvas::TextHeight(std::string_view text) {
-    (void)text;
-    return FFont.Face().LineHeight();
+    const FontFace& face = FFont.Face();
+    const TextLayout& layout = face.Layout(text);
+    return std::max(face.Ascent(), layout.Ascent) + std::max(face.Descent(), layout.Descent);
 }
 
 int TCanvas::TextWidth(std::string_view text) { return FFont.Face().TextWidth(text); }
@@ -88,14 +92,24 @@ int TCanvas::TextWidth(std::string_view text) { return FFont.Face().TextWidth(te
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     if (!FSurface) return;
     const FontFace& face = FFont.Face();
-    if (FBrush.Style() != bsClear)
-        FillRect(Rect(x, y, x + face.TextWidth(text), y + face.LineHeight()));
-    face.DrawText(*FSurface, FClip, x + FOrigin.x, y + FOrigin.y, text, ColorToPixel(FFont.Color()));
+    const TextLayout& layout = face.Layout(text);
+    const int lower = std::max(0, layout.Ascent - face.Ascent());
+    if (FBrush.Style() != bsClear) FillRect(Rect(x, y, x + layout.Width, y + TextHeight(text)));
+    face.DrawText(*FSurface, FClip, x + FOrigin.x, y + FOrigin.y + lower, text, ColorToPixel(FFont.Color()));
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     const TRect old = IntersectClip(r);
     TextOut(x, y, text);
+    RestoreClip(old);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text, unsigned format) {
+    if (text.empty()) return;
+    const TRect old = IntersectClip(r);
+    TRect box = Rect(x, y, r.Right, std::max(r.Bottom, y + TextHeight(text)));
+    DrawTextA(this, text.data(), static_cast<int>(std::min<size_t>(text.size(), INT_MAX)), &box,
+              (format & DT_END_ELLIPSIS) | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     RestoreClip(old);
 }
 

@@ -81,6 +81,9 @@ public:
     void TextOut(int x, int y, std::string_view text);
     // Text clipped to r (canvas coordinates).
     void TextRect(const TRect& r, int x, int y, std::string_view text);
+    // The same, cut with an ellipsis at r's right edge when format has
+    // DT_END_ELLIPSIS and the text does not fit; '&' is drawn as it is.
+    void TextRect(const TRect& r, int x, int y, std::string_view text, unsigned format);
 
     // Copies a surface region (or, with a mask, only the pixels whose mask
     // byte is non-zero) with its top-left corner at (x, y), each source pixel
