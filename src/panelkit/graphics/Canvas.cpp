@@ -89,13 +89,14 @@ int TCanvas::TextHeight(std::string_view text) {
 
 int TCanvas::TextWidth(std::string_view text) { return FFont.Face().TextWidth(text); }
 
+// The font's own cell from y down, whatever faces draw the text: callers
+// place lines and carets by it.
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     if (!FSurface) return;
     const FontFace& face = FFont.Face();
-    const TextLayout& layout = face.Layout(text);
-    const int lower = std::max(0, layout.Ascent - face.Ascent());
-    if (FBrush.Style() != bsClear) FillRect(Rect(x, y, x + layout.Width, y + TextHeight(text)));
-    face.DrawText(*FSurface, FClip, x + FOrigin.x, y + FOrigin.y + lower, text, ColorToPixel(FFont.Color()));
+    if (FBrush.Style() != bsClear)
+        FillRect(Rect(x, y, x + face.TextWidth(text), y + face.LineHeight()));
+    face.DrawText(*FSurface, FClip, x + FOrigin.x, y + FOrigin.y, text, ColorToPixel(FFont.Color()));
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {

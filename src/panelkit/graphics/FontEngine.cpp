@@ -553,7 +553,8 @@ void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir
         const char32_t cp = cps[i];
         // A character shown as an emoji by default, or asked to be by the
         // selector after it, is drawn in colour where a colour face has it.
-        const bool emoji = !primary.Colour && cp >= 0x231A &&
+        // Emoji shown so by default all lie in two ranges.
+        const bool emoji = !primary.Colour && cp >= 0x231A && (cp <= 0x2B55 || cp >= 0x1F000) &&
                            ((i + 1 < n && cps[i + 1] == 0xFE0F) || IsEmojiPresentation(cp));
         const GlyphSet* colour = emoji ? primary.FallbackFor(cp, true) : nullptr;
         if (colour && colour->Colour)
@@ -1048,9 +1049,10 @@ public:
             }
             return nullptr;
         }
-        // Faces already in use come first, so a line of CJK text uses one face.
+        // Faces already in use come first, so a line of CJK text uses one
+        // face; a colour face only where fontconfig finds no other.
         for (const GlyphSet* f : FFallbackSets)
-            if (f->PixelSize == primary.PixelSize && f->Rendering() == primary.Rendering() &&
+            if (!f->Colour && f->PixelSize == primary.PixelSize && f->Rendering() == primary.Rendering() &&
                 f->Style() == primary.Style() && f->Has(cp))
                 return f;
         Match m;
