@@ -126,7 +126,8 @@ TEST_F(EllipsisTest, LabelsStoreTheirEllipsisPosition) {
         TEllipsisPosition Position;
         bool Written;
     };
-    for (const Case c : {Case{epEndEllipsis, true}, Case{epNone, false}}) {
+    for (const Case c : {Case{epEndEllipsis, true}, Case{epPathEllipsis, true}, Case{epWordEllipsis, true},
+                         Case{epNone, false}}) {
         auto* f = new TForm(App.get());
         f->SetName("F");
         auto* l = new TLabel(f);
@@ -134,7 +135,6 @@ TEST_F(EllipsisTest, LabelsStoreTheirEllipsisPosition) {
         l->SetParent(f);
         l->SetEllipsisPosition(c.Position);
         const std::string text = WriteComponent(f);
-        EXPECT_EQ(text.find("EllipsisPosition = epEndEllipsis") != std::string::npos, c.Written) << text;
         EXPECT_EQ(text.find("EllipsisPosition") != std::string::npos, c.Written) << text;
         auto* g = new TForm(App.get());
         ReadComponent(text, g);

@@ -695,3 +695,35 @@ TEST_F(DrawTextTest, EllipsisKeepsClustersWholeAndStandsAtTheParagraphsEnd) {
     EXPECT_EQ(layout.Clusters.back().Left, 0);
     EXPECT_TRUE(layout.Clusters.back().RightToLeft);
 }
+
+TEST_F(DrawTextTest, PathAndWordEllipsesKeepWholeParts) {
+    // Each line, cut, looks like the text written out: a path keeps its last
+    // part after the ellipsis, a word ellipsis keeps whole words; where the
+    // part or the first word does not fit, both cut as the end ellipsis does.
+    struct Case {
+        const char* Text;
+        unsigned Format;
+        const char* Room;   // the rectangle is this wide
+        const char* Shown;  // what it shows
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/x.ttf", DT_PATH_ELLIPSIS, "/usr/sh\u2026/x.ttf", "/usr/sh\u2026/x.ttf"},
+        {"C:\\Program Files\\Panel Kit\\demo.exe", DT_PATH_ELLIPSIS, "C:\\Progr\u2026\\demo.exe",
+         "C:\\Progr\u2026\\demo.exe"},
+        {"/usr/averyveryverylongname.ttf", DT_PATH_ELLIPSIS, "/usr/ave\u2026", "/usr/ave\u2026"},
+        {"Roll the panel up", DT_WORD_ELLIPSIS, "Roll the pa\u2026", "Roll the\u2026"},
+        {"Rollthepanel up", DT_WORD_ELLIPSIS, "Roll\u2026", "Roll\u2026"},
+        {"Roll the panel up", DT_END_ELLIPSIS, "Roll the pa\u2026", "Roll the pa\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const int width = W(c.Room);
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Text, Rect(0, 0, width, 20), DT_SINGLELINE | DT_NOPREFIX | c.Format);
+        const Surface cut = S;
+        Reset(Rect(0, 0, 220, 90));
+        // In the same rectangle, which the shown text fits.
+        Draw(c.Shown, Rect(0, 0, width, 20), DT_SINGLELINE | DT_NOPREFIX);
+        ASSERT_EQ(cut.Pixels, S.Pixels);
+    }
+}

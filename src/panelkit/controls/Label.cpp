@@ -87,7 +87,12 @@ void TLabel::CMFontChanged(TMessage& msg) {
 unsigned TLabel::TextFlags() const {
     unsigned f = AlignmentFlags(FAlignment);
     if (FWordWrap) f |= DT_WORDBREAK;
-    if (FEllipsisPosition == epEndEllipsis) f |= DT_END_ELLIPSIS;
+    switch (FEllipsisPosition) {
+        case epNone: break;
+        case epPathEllipsis: f |= DT_PATH_ELLIPSIS; break;
+        case epEndEllipsis: f |= DT_END_ELLIPSIS; break;
+        case epWordEllipsis: f |= DT_WORD_ELLIPSIS; break;
+    }
     return f;
 }
 

@@ -5,9 +5,14 @@
 
 namespace panelkit {
 
-// Where a caption too wide for its label is cut short with "…".
-enum TEllipsisPosition : uint8_t { epNone, epEndEllipsis };
-inline constexpr TEnumIdent kEllipsisPositionIdents[] = {{"epNone", epNone}, {"epEndEllipsis", epEndEllipsis}};
+// Where a caption too wide for its label is cut short with "…": not at all,
+// in the middle of a path (before its last part), after the last whole
+// character, or after the last whole word that fits.
+enum TEllipsisPosition : uint8_t { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+inline constexpr TEnumIdent kEllipsisPositionIdents[] = {{"epNone", epNone},
+                                                         {"epPathEllipsis", epPathEllipsis},
+                                                         {"epEndEllipsis", epEndEllipsis},
+                                                         {"epWordEllipsis", epWordEllipsis}};
 inline constexpr TEnumType EllipsisPositionType{"TEllipsisPosition", kEllipsisPositionIdents};
 
 // Static text on its parent: the caption in the label's font, filled with
@@ -24,8 +29,8 @@ public:
     void SetTransparent(bool v);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool v);
-    // With epEndEllipsis a line wider than the label ends in "…" after the
-    // last whole character that fits, on the side where its text ends.
+    // A line wider than the label is cut so, the ellipsis on the side where
+    // its text ends.
     TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
     void SetEllipsisPosition(TEllipsisPosition v);
     // The control this label names: assistive technology reads the label's

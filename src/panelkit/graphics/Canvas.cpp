@@ -110,7 +110,8 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text, unsi
     const TRect old = IntersectClip(r);
     TRect box = Rect(x, y, r.Right, std::max(r.Bottom, y + TextHeight(text)));
     DrawTextA(this, text.data(), static_cast<int>(std::min<size_t>(text.size(), INT_MAX)), &box,
-              (format & DT_END_ELLIPSIS) | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+              (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) | DT_SINGLELINE | DT_NOPREFIX |
+                  DT_NOCLIP);
     RestoreClip(old);
 }
 

@@ -82,7 +82,8 @@ public:
     // Text clipped to r (canvas coordinates).
     void TextRect(const TRect& r, int x, int y, std::string_view text);
     // The same, cut with an ellipsis at r's right edge when format has
-    // DT_END_ELLIPSIS and the text does not fit; '&' is drawn as it is.
+    // DT_END_ELLIPSIS (or DT_PATH_ELLIPSIS, DT_WORD_ELLIPSIS) and the text
+    // does not fit; '&' is drawn as it is.
     void TextRect(const TRect& r, int x, int y, std::string_view text, unsigned format);
 
     // Copies a surface region (or, with a mask, only the pixels whose mask
@@ -119,6 +120,12 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // A line wider than the rectangle ends in "…" after the last whole character
 // that fits with it.
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+// The same, but "…" takes the place of the middle of a path, before its last
+// part ("/usr/sh…/file.txt"); where that part does not fit, as DT_END_ELLIPSIS.
+constexpr unsigned DT_PATH_ELLIPSIS = 0x4000;
+// The same, but the cut falls after the last whole word that fits (words end
+// at spaces); where not even the first fits, as DT_END_ELLIPSIS.
+constexpr unsigned DT_WORD_ELLIPSIS = 0x00040000;
 // Every paragraph reads right to left, whatever its first strong letter.
 // Alignment keeps its sides: DT_LEFT is still the left.
 constexpr unsigned DT_RTLREADING = 0x00020000;

@@ -258,13 +258,18 @@ void FillBox(Surface& dst, const TRect& clip, int64_t l, int64_t t, int64_t r, i
 // the line is searched by halving.
 constexpr int kStepsBack = 8;
 
-// Cuts line so that it fits room with an ellipsis after it, on a boundary
-// between the clusters of its layout, so that a conjunct or a ligature stays
-// whole: into sc.Cut, the kept text followed by the ellipsis, shaped in the
-// paragraph's direction, which puts the ellipsis on the paragraph's end
-// side. Returns the number of bytes kept and the width in width.
+// Where the ellipsis goes: after the most whole clusters that fit, after
+// the most whole words, or in a path, before its last part, which is kept.
+enum class CutAt : uint8_t { End, Word, Path };
+
+// Cuts line so that it fits room with an ellipsis, on a boundary between
+// the clusters of its layout, so that a conjunct or a ligature stays whole:
+// into sc.Cut, the kept start, the ellipsis and (for a path) the kept last
+// part, shaped in the paragraph's direction, which puts an ellipsis at the
+// end on the paragraph's end side. Returns the number of bytes kept from the
+// start and the width in width.
 size_t EllipsisCut(const FontFace& face, std::string_view line, const TextLayout& layout, TextDirection dir,
-                   int64_t room, Scratch& sc, int64_t& width) {
+                   int64_t room, CutAt at, Scratch& sc, int64_t& width) {
     auto& bounds = sc.Bounds;
     bounds.clear();
     bounds.emplace_back(0, 0);
@@ -277,10 +282,31 @@ size_t EllipsisCut(const FontFace& face, std::string_view line, const TextLayout
     // The layout is not used past this point: measuring may shape other
     // text, which may drop it from the cache.
     const int64_t ellipsis = face.TextWidth(kEllipsis, dir);
+    std::string_view tail;
+    if (at == CutAt::Path) {
+        const size_t sep = line.find_last_of("/\\");
+        const int64_t tailWidth = sep != npos && sep > 0 ? face.TextWidth(line.substr(sep), dir) : room;
+        if (ellipsis + tailWidth <= room) {
+            tail = line.substr(sep);
+            while (bounds.size() > 1 && (bounds.back().first > sep || bounds.back().second + ellipsis + tailWidth > room))
+                bounds.pop_back();
+        }
+    }
     while (bounds.size() > 1 && bounds.back().second + ellipsis > room) bounds.pop_back();
+    if (at == CutAt::Word && bounds.size() > 1) {
+        // Only the ends of words, where a space follows; a first word too
+        // long is cut between its clusters all the same.
+        size_t words = 1;
+        for (size_t k = 1; k < bounds.size(); ++k) {
+            const size_t b = bounds[k].first;
+            if (b < line.size() && line[b] == ' ' && line[b - 1] != ' ') bounds[words++] = bounds[k];
+        }
+        if (words > 1) bounds.resize(words);
+    }
     const auto measure = [&](size_t k) {
         sc.Cut.assign(line.substr(0, bounds[k].first));
         sc.Cut.append(kEllipsis);
+        sc.Cut.append(tail);
         return int64_t{face.TextWidth(sc.Cut, dir)};
     };
     size_t k = bounds.size() - 1;
@@ -391,9 +417,12 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
             // that fit in front of it.
             size_t kept = lineText.size();
             TextDirection drawDir = dir;
-            if ((format & DT_END_ELLIPSIS) && lineWidth > rectWidth) {
+            if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && lineWidth > rectWidth) {
                 drawDir = paraDir;
-                kept = EllipsisCut(face, lineText, layout, drawDir, rectWidth, sc, lineWidth);
+                const CutAt at = (format & DT_PATH_ELLIPSIS)   ? CutAt::Path
+                                 : (format & DT_WORD_ELLIPSIS) ? CutAt::Word
+                                                               : CutAt::End;
+                kept = EllipsisCut(face, lineText, layout, drawDir, rectWidth, at, sc, lineWidth);
                 lineText = sc.Cut;
             }
             int64_t x = rect->Left;
