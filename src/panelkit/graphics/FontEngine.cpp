@@ -579,10 +579,21 @@ void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir
         size_t Begin, End;
         FriBidiLevel Level;
     };
+    // HarfBuzz's cost grows with the square of a stretch of marks or
+    // invisible characters (joiners, selectors), which it skips while
+    // matching, so a stretch longer than any writing needs is shaped in
+    // pieces: 30 000 marks on one Arabic letter took 1.8 s.
+    constexpr size_t kMaxMarkStretch = 64;
+    const auto skipped = [&](size_t i) { return IsMark(uf, cps[i]) || IsInvisible(cps[i]); };
     std::vector<Run> runs;
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        while (j < n && levels[j] == levels[i] && sets[j] == sets[i] && scripts[j] == scripts[i]) ++j;
+        size_t stretch = skipped(i) ? 1 : 0;
+        while (j < n && levels[j] == levels[i] && sets[j] == sets[i] && scripts[j] == scripts[i]) {
+            stretch = skipped(j) ? stretch + 1 : 0;
+            if (stretch > kMaxMarkStretch) break;
+            ++j;
+        }
         runs.push_back(Run{i, j, levels[i]});
         i = j;
     }
