@@ -76,8 +76,11 @@ public:
     TColor Pixels(int x, int y) const;
     void SetPixels(int x, int y, TColor c);
 
+    // The height of a line of the text: the font's cell, or more where a
+    // fallback face drawing part of it is taller.
     int TextHeight(std::string_view text);
     int TextWidth(std::string_view text);
+    // Draws the text with the top of the font's own cell at y.
     void TextOut(int x, int y, std::string_view text);
     // Text clipped to r (canvas coordinates).
     void TextRect(const TRect& r, int x, int y, std::string_view text);
