@@ -40,6 +40,8 @@ struct Scratch {
     std::string Cut;                    // a line cut short, with its ellipsis
     // Cluster ends a cut may fall on, and the clusters' widths up to there.
     std::vector<std::pair<size_t, int64_t>> Bounds;
+    // The same for a whole short paragraph, which line breaking measures by.
+    std::vector<std::pair<size_t, int64_t>> Widths;
 };
 
 Scratch& TheScratch() {
@@ -92,8 +94,8 @@ constexpr size_t kQuickFit = 4096;
 // than the line alone breaks between user-perceived characters.
 class LineBreaker {
 public:
-    LineBreaker(const FontFace& face, std::string_view p, bool wrap, int64_t maxWidth)
-        : FFace(face), FText(p), FWrap(wrap), FMaxWidth(maxWidth) {}
+    LineBreaker(const FontFace& face, std::string_view p, bool wrap, int64_t maxWidth, Scratch& sc)
+        : FFace(face), FText(p), FWrap(wrap), FMaxWidth(maxWidth), FWidths(sc.Widths) {}
 
     bool Next(Line& line) {
         if (FDone) return false;
@@ -103,13 +105,21 @@ public:
             FDone = true;
             return true;
         }
-        if (FPos == 0 && n <= kQuickFit) {
+        if (FPos == 0 && n <= kQuickFit && !FMeasured) {
             const size_t end = TrimEnd(0, n);
-            if (FFace.TextWidth(FText.substr(0, end)) <= FMaxWidth) {
+            const TextLayout& layout = FFace.Layout(FText.substr(0, end));
+            if (layout.Width <= FMaxWidth) {
                 line = Line{0, end};
                 FDone = true;
                 return true;
             }
+            // Its pieces are measured from the paragraph shaped whole, rather
+            // than each shaped again.
+            FWidths.clear();
+            FWidths.emplace_back(0, 0);
+            int64_t sum = 0;
+            for (const TextCluster& k : layout.Clusters) FWidths.emplace_back(k.End, sum += k.Right - k.Left);
+            FMeasured = true;
         }
         // A word cut short may have ended the paragraph, or left only spaces.
         if (FPos > 0 && TrimEnd(FPos, n) == FPos) {
@@ -160,9 +170,17 @@ private:
         return e;
     }
 
+    // The clusters' widths from the paragraph's start to pos.
+    int64_t MeasuredTo(size_t pos) const {
+        const auto after = std::upper_bound(FWidths.begin(), FWidths.end(), pos,
+                                            [](size_t p, const std::pair<size_t, int64_t>& w) { return p < w.first; });
+        return (after - 1)->second;
+    }
+
     // Width of [b, e), exact for a short piece; a long one is summed by
     // characters and only until it passes room.
     int64_t Width(size_t b, size_t e, int64_t room) {
+        if (FMeasured) return MeasuredTo(e) - MeasuredTo(b);
         if (e - b <= kLongPiece) return FFace.TextWidth(FText.substr(b, e - b));
         if (!FGraphemes) FGraphemes.emplace(BoundaryWalker::Graphemes, FText);
         int64_t sum = 0;
@@ -209,6 +227,8 @@ private:
     size_t FPos = 0;
     size_t FSegmentEnd = 0;  // the break opportunity ending the segment last looked at
     bool FDone = false;
+    bool FMeasured = false;  // FWidths holds the paragraph's clusters
+    std::vector<std::pair<size_t, int64_t>>& FWidths;
     std::optional<BoundaryWalker> FBreaks;
     std::optional<BoundaryWalker> FGraphemes;
 };
@@ -374,8 +394,7 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
     while (paragraphs.Next(pb, pe)) {
         const std::string_view shown = ShownText(text, pb, pe, prefix, sc);
         // The paragraph's direction, from its first strong letter unless the
-        // caller gives it. A line holding that letter finds the same by
-        // itself, and is laid out as a caption measured alone would be.
+        // caller gives it.
         size_t strong = npos;
         const TextDirection found = FirstStrongDirection(shown, strong);
         const TextDirection paraDir = rtlReading ? TextDirection::RightToLeft : found;
@@ -386,14 +405,19 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format
         if (wrap && rtl && !rtlReading && align == DT_LEFT) align = DT_RIGHT;
 
         size_t accel = 0;  // the first accelerator not yet passed
-        LineBreaker lines(face, shown, wrap, rectWidth);
+        LineBreaker lines(face, shown, wrap, rectWidth, sc);
         Line line;
         while (lines.Next(line)) {
             std::string_view lineText = shown.substr(line.Begin, line.End - line.Begin);
-            const bool holdsStrong = strong >= line.Begin && strong < line.End;
-            const TextDirection dir = rtlReading ? TextDirection::RightToLeft
-                                      : holdsStrong || found == TextDirection::Auto ? TextDirection::Auto
-                                                                                     : found;
+            // A line whose own first strong letter reads the paragraph's way
+            // is laid out by it, and shares its shaping with the same text
+            // measured alone.
+            size_t own = npos;
+            const TextDirection lineDir = strong >= line.Begin && strong < line.End
+                                              ? found
+                                              : FirstStrongDirection(lineText, own);
+            const bool byItself = lineDir == paraDir || (lineDir == TextDirection::Auto && !rtl);
+            const TextDirection dir = byItself ? TextDirection::Auto : paraDir;
             const TextLayout& layout = face.Layout(lineText, dir);
             const int64_t ascent = std::max(layout.Ascent, face.Ascent());
             const int64_t lineHeight = ascent + std::max(layout.Descent, face.Descent());

@@ -474,13 +474,18 @@ bool BracketPairsAreCheap(const std::vector<FriBidiCharType>& types, const std::
 // Characters that are not drawn at all when no face has them: controls,
 // joiners, variation selectors, direction marks and the other default
 // ignorables, which the shaper hides.
+// Asked of every character shaped, so the common letters leave early.
 bool IsInvisible(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || cp == 0x34F || cp == 0x61C ||
-           (cp >= 0x115F && cp <= 0x1160) || (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F) ||
-           (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) ||
-           cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF || cp == 0xFFA0 ||
-           (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) || (cp >= 0x1D173 && cp <= 0x1D17A) ||
-           (cp >= 0xE0000 && cp <= 0xE0FFF);
+    if (cp < 0x7F) return cp < 0x20;
+    if (cp < 0xA0) return true;
+    if (cp < 0x34F) return cp == 0xAD;
+    if (cp < 0x115F) return cp == 0x34F || cp == 0x61C;
+    if (cp < 0x200B) return cp <= 0x1160 || (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F);
+    if (cp < 0x2070) return cp <= 0x200F || (cp >= 0x202A && cp <= 0x202E) || cp >= 0x2060;
+    if (cp < 0xE0000)
+        return cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF || cp == 0xFFA0 ||
+               (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) || (cp >= 0x1D173 && cp <= 0x1D17A);
+    return cp <= 0xE0FFF;
 }
 
 }  // namespace
@@ -548,6 +553,7 @@ void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
     std::vector<const GlyphSet*> sets(n, &primary);
     std::vector<hb_script_t> scripts(n, HB_SCRIPT_COMMON);
+    std::vector<uint8_t> skipped(n, 0);  // marks and invisible characters, which shaping skips over
     hb_script_t last = HB_SCRIPT_INVALID;
     for (size_t i = 0; i < n; ++i) {
         const char32_t cp = cps[i];
@@ -557,11 +563,14 @@ void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir
         const bool emoji = !primary.Colour && cp >= 0x231A && (cp <= 0x2B55 || cp >= 0x1F000) &&
                            ((i + 1 < n && cps[i + 1] == 0xFE0F) || IsEmojiPresentation(cp));
         const GlyphSet* colour = emoji ? primary.FallbackFor(cp, true) : nullptr;
+        // Marks (and the joiners IsMark counts) begin at U+0300.
+        const bool mark = cp >= 0x300 && IsMark(uf, cp), invisible = IsInvisible(cp);
+        skipped[i] = mark || invisible;
         if (colour && colour->Colour)
             sets[i] = colour;
-        else if (i > 0 && IsMark(uf, cp) && sets[i - 1] && sets[i - 1]->Has(cp))
+        else if (i > 0 && mark && sets[i - 1] && sets[i - 1]->Has(cp))
             sets[i] = sets[i - 1];
-        else if (!IsInvisible(cp) && !primary.Has(cp))
+        else if (!invisible && !primary.Has(cp))
             sets[i] = primary.FallbackFor(cp);
         hb_script_t s = hb_unicode_script(uf, cp);
         if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN)
@@ -584,13 +593,12 @@ void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir
     // matching, so a stretch longer than any writing needs is shaped in
     // pieces: 30 000 marks on one Arabic letter took 1.8 s.
     constexpr size_t kMaxMarkStretch = 64;
-    const auto skipped = [&](size_t i) { return IsMark(uf, cps[i]) || IsInvisible(cps[i]); };
     std::vector<Run> runs;
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        size_t stretch = skipped(i) ? 1 : 0;
+        size_t stretch = skipped[i];
         while (j < n && levels[j] == levels[i] && sets[j] == sets[i] && scripts[j] == scripts[i]) {
-            stretch = skipped(j) ? stretch + 1 : 0;
+            stretch = skipped[j] ? stretch + 1 : 0;
             if (stretch > kMaxMarkStretch) break;
             ++j;
         }
