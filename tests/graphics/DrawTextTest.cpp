@@ -708,8 +708,8 @@ TEST_F(DrawTextTest, PathAndWordEllipsesKeepWholeParts) {
     };
     const Case cases[] = {
         {"/usr/share/fonts/truetype/x.ttf", DT_PATH_ELLIPSIS, "/usr/sh\u2026/x.ttf", "/usr/sh\u2026/x.ttf"},
-        {"C:\\Program Files\\Panel Kit\\demo.exe", DT_PATH_ELLIPSIS, "C:\\Progr\u2026\\demo.exe",
-         "C:\\Progr\u2026\\demo.exe"},
+        {"projects\\panel kit\\forms\\demo.form", DT_PATH_ELLIPSIS, "projects\\pa\u2026\\demo.form",
+         "projects\\pa\u2026\\demo.form"},
         {"/usr/averyveryverylongname.ttf", DT_PATH_ELLIPSIS, "/usr/ave\u2026", "/usr/ave\u2026"},
         {"Roll the panel up", DT_WORD_ELLIPSIS, "Roll the pa\u2026", "Roll the\u2026"},
         {"Rollthepanel up", DT_WORD_ELLIPSIS, "Roll\u2026", "Roll\u2026"},
