@@ -1,5 +1,6 @@
 // Renders the demo form headless as a desktop would show it at 192 pixels
-// per inch and in the dark colour scheme, for the README.
+// per inch and in the dark colour scheme, and a form of wrapped text in
+// several scripts, for the README.
 //
 //   panel_readme_pictures [output-directory]     (default: docs/images)
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "Unit1.h"
 #include <panelkit/backend/HeadlessBackend.h>
+#include <panelkit/controls/Label.h>
 #include <panelkit/graphics/Png.h>
 #include <panelkit/runtime/Application.h>
 
@@ -34,6 +36,56 @@ void Render(int dpi, TColorScheme scheme, const std::filesystem::path& file) {
     Form1 = nullptr;
 }
 
+// Word-wrapped labels: a Hebrew paragraph with a Latin phrase, which keeps
+// its direction and its right side on every line; Thai, which breaks
+// between words; Korean and emoji sequences; and the end ellipsis.
+void RenderText(const std::filesystem::path& file) {
+    auto backend = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& b = *backend;
+    TApplication app(std::move(backend));
+    auto* form = new TForm(&app);
+    form->SetCaption("Text");
+    form->SetClientWidth(280);
+    form->SetClientHeight(250);
+    struct Text {
+        const char* Caption;
+        int Top;
+        bool Wrap;
+    };
+    const Text texts[] = {
+        {"\u05D4\u05D2\u05E8\u05E1\u05D4 \u05D4\u05D7\u05D3\u05E9\u05D4: Panel Kit 2.0 "
+         "\u05EA\u05D5\u05DE\u05DB\u05EA \u05D1\u05E2\u05D1\u05E8\u05D9\u05EA \u05D5\u05D1\u05E2\u05E8\u05D1\u05D9\u05EA.",
+         8, true},
+        {"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E02\u0E35\u0E22\u0E19\u0E15\u0E34\u0E14\u0E01\u0E31\u0E19"
+         "\u0E42\u0E14\u0E22\u0E44\u0E21\u0E48\u0E40\u0E27\u0E49\u0E19\u0E27\u0E23\u0E23\u0E04\u0E23\u0E30\u0E2B\u0E27\u0E48"
+         "\u0E32\u0E07\u0E04\u0E33 \u0E1A\u0E23\u0E23\u0E17\u0E31\u0E14\u0E08\u0E36\u0E07\u0E15\u0E31\u0E14\u0E17\u0E35\u0E48"
+         "\u0E04\u0E33",
+         72, true},
+        {"\uD55C\uAD6D\uC5B4 \uBB38\uC7A5 \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 "
+         "\U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5",
+         140, true},
+        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", 176, true},
+        {"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0928\u092E\u0938\u094D\u0924\u0947 "
+         "\u0926\u0941\u0928\u093F\u092F\u093E \u0928\u092E\u0938\u094D\u0924\u0947",
+         220, false},
+    };
+    for (const Text& t : texts) {
+        auto* l = new TLabel(form);
+        l->SetParent(form);
+        l->Font()->SetHeight(-15);
+        // Wrapped labels keep their width and grow down; the last one is cut.
+        l->SetWordWrap(t.Wrap);
+        l->SetAutoSize(t.Wrap);
+        l->SetBounds(10, t.Top, 260, 20);
+        if (!t.Wrap) l->SetEllipsisPosition(epEndEllipsis);
+        l->SetCaption(t.Caption);
+    }
+    form->ShowForm();
+    app.ProcessMessages();
+    WritePng(b.FindWindow(form->Window())->Pixels, file.string());
+    std::printf("%s\n", file.string().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +94,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(dir);
         Render(192, TColorScheme::Light, dir / "demo-192dpi.png");
         Render(96, TColorScheme::Dark, dir / "demo-dark.png");
+        RenderText(dir / "text-scripts.png");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "panel_readme_pictures: %s\n", e.what());

@@ -3,7 +3,8 @@
 //    target under 200 us, and within 10x of one plain fill of the surface
 //    (counter "x_fill").
 //  - Text in several scripts drawn again with the shaped runs cached (counter
-//    "allocs": none expected), and shaped afresh each time.
+//    "allocs": none expected), and shaped afresh each time; 200 labels of
+//    mixed scripts drawn for the first time.
 //  - Hover on one caption bar in forms of 1, 100 and 1000 tool panels: the
 //    cost follows the dirty area, so 1000 panels may cost at most 1.5x one
 //    (counter "x_one_panel" on the larger forms).
@@ -141,6 +142,42 @@ void BM_TextScriptsShaped(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TextScriptsShaped)->Unit(benchmark::kMicrosecond);
+
+// A form's worth of 200 labels seen for the first time: captions in Latin,
+// Cyrillic, Greek, CJK, Arabic, Hebrew, Devanagari, Thai, Hangul and with an
+// accelerator, every one new (a number appended), some wrapped into a
+// narrow box; time per 200.
+void BM_FirstRender200Labels(benchmark::State& state) {
+    constexpr const char* kCaptions[] = {
+        "&Open the tool panel",
+        "\u041F\u0430\u043D\u0435\u043B\u044C \u0438\u043D\u0441\u0442\u0440\u0443\u043C\u0435\u043D\u0442\u043E\u0432",
+        "\u0395\u03C1\u03B3\u03B1\u03BB\u03B5\u03AF\u03B1",
+        "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8",
+        "\u0645\u0644&\u0641 \u062C\u062F\u064A\u062F",
+        "\u05E9\u05DC\u05D5\u05DD Version 2. \u05E2\u05D5\u05DC\u05DD",
+        "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",
+        "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32",
+        "\uD55C\uAD6D\uC5B4 \uBB38\uC7A5",
+        "Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713",
+    };
+    ScriptCanvas sc;
+    std::string lines[200];
+    uint64_t serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < std::size(lines); ++i)
+            lines[i] = std::string(kCaptions[i % std::size(kCaptions)]) + " " + std::to_string(++serial);
+        state.ResumeTiming();
+        for (size_t i = 0; i < std::size(lines); ++i) {
+            const int row = static_cast<int>(i % 4) * 22;
+            const bool wrap = i % 3 == 0;
+            TRect r = Rect(4, 4 + row, wrap ? 120 : 296, 26 + row);
+            DrawTextA(sc.c.Handle(), lines[i].c_str(), -1, &r, wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
+        }
+        benchmark::DoNotOptimize(sc.s.Pixels.data());
+    }
+}
+BENCHMARK(BM_FirstRender200Labels)->Unit(benchmark::kMicrosecond);
 
 // Panels of 40 x 30 in a grid on a form large enough for 1000 of them; the
 // form is the same size whatever the count.

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes, read as UTF-8 text, through the text routine: word
-// break, prefixes, ellipses, alignment and measuring, on a small surface. The
-// first bytes choose the flags, the rectangle's width and how many times the
-// text is repeated, so that a short input can stand for a caption of 128 KB.
+// break, prefixes, ellipses, alignment, reading order and measuring, on a
+// small surface. The first bytes choose the flags, the rectangle's width and
+// how many times the text is repeated, so that a short input can stand for
+// a caption of 128 KB.
 // Any crash, sanitizer report, text drawn outside its clip or measured height
 // that drawing does not match is a finding, and so is an input that runs past
 // the time limit (run-fuzz.sh passes -timeout): the routine's cost must follow
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 8; ++i)
         if (data[0] & (1u << i)) format |= kFlags[i];
     const int width = int{data[1]} - 8;
+    // The width's low bits also choose among the kinds of ellipsis and
+    // whether paragraphs read right to left whatever their letters.
+    if (format & DT_END_ELLIPSIS) format |= (data[1] & 1 ? DT_PATH_ELLIPSIS : 0) | (data[1] & 2 ? DT_WORD_ELLIPSIS : 0);
+    if (data[1] & 4) format |= DT_RTLREADING;
     const TFontQuality quality = static_cast<TFontQuality>(data[2] % 4);
     const std::string_view piece(reinterpret_cast<const char*>(data + 3), size - 3);
     // Bits 3 to 7 of the third byte, 24 to 31 (a quarter of the inputs, so

@@ -13,8 +13,9 @@ PANEL_PACKAGES=(
   libsdl2-dev libx11-dev libdbus-1-dev libfreetype-dev libfontconfig-dev libpng-dev libharfbuzz-dev libfribidi-dev
   libicu-dev
   fonts-liberation2
-  # Fallback faces: Arabic, Hebrew, Greek, Cyrillic and symbols; CJK (a compact one).
-  fonts-dejavu-core fonts-droid-fallback
+  # Fallback faces: Arabic, Hebrew, Greek, Cyrillic and symbols; CJK (a compact one);
+  # Hangul and Thai (small ones); colour emoji.
+  fonts-dejavu-core fonts-droid-fallback fonts-alee fonts-tlwg-loma fonts-noto-color-emoji
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
 # Tests, end-to-end tests, benchmarks and fuzzers.

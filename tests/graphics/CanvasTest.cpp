@@ -92,3 +92,23 @@ TEST(Colors, SystemColorsResolveThroughThePalette) {
     EXPECT_EQ(ColorToRGB(clLime), clLime);
     EXPECT_EQ(PixelToColor(ColorToPixel(RGB(89, 125, 251))), 16481625);
 }
+
+TEST(CanvasText, TextHeightIsTheHeightOfTheLineTheTextNeeds) {
+    TCanvas c;
+    const int cell = c.TextHeight("W");
+    struct Case {
+        const char* Text;
+        bool Taller;  // a fallback face with a taller cell draws part of it
+    };
+    for (const Case t : {Case{"Hide", false}, Case{"", false},
+                         Case{"\u0928\u092E\u0938\u094D\u0924\u0947", true},
+                         Case{"ok \u0E1C\u0E39\u0E49\u0E17\u0E35\u0E48", true}}) {
+        TRect r = Rect(0, 0, 300, 0);
+        const int measured = DrawTextA(c.Handle(), t.Text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        // An empty text measures nothing, though its line has the cell's height.
+        if (*t.Text) {
+            EXPECT_EQ(c.TextHeight(t.Text), measured) << t.Text;
+        }
+        EXPECT_EQ(c.TextHeight(t.Text) > cell, t.Taller) << t.Text;
+    }
+}

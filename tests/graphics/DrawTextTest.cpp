@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/internal/FontEngine.h>
@@ -39,6 +42,11 @@ protected:
 
     int W(const std::string& text) { return C.TextWidth(text); }
     int LH() { return C.TextHeight("W"); }
+    // Pixels above the baseline of a line of this text, the faces it needs counted.
+    int Ascent(const std::string& text) {
+        const FontFace& face = C.Font()->Face();
+        return std::max(face.Ascent(), face.Layout(text).Ascent);
+    }
 
     TColor At(int x, int y) const { return PixelToColor(S.At(x + Ox, y + Oy)); }
 
@@ -124,7 +132,8 @@ TEST_F(DrawTextTest, WordBreakFitsLinesIntoTheWidth) {
         {W(text), 1, W(text)},
         {W("one two"), 2, std::max(W("one two"), W("three"))},
         {W("one two") - 1, 3, std::max({W("one"), W("two"), W("three")})},
-        {1, 3, std::max({W("one"), W("two"), W("three")})},  // words wider than the rect stay whole
+        // Words wider than the rect break between letters, one to a line.
+        {1, 11, std::max({W("o"), W("n"), W("e"), W("t"), W("w"), W("h"), W("r")})},
     };
     for (const Case& c : cases) {
         const TRect got = Calc(text, Rect(4, 6, 4 + c.Width, 8), DT_WORDBREAK);
@@ -179,6 +188,11 @@ TEST_F(DrawTextTest, PrefixMarksAreNotDrawn) {
         {"&Hide", 0, "Hide"},         {"&Hide", DT_NOPREFIX, "&Hide"}, {"Hide && Show", 0, "Hide & Show"},
         {"Hide&", 0, "Hide"},         {"&&&x", 0, "&x"},               {"a&&&&b", 0, "a&&b"},
         {"Hide && Show", DT_NOPREFIX, "Hide && Show"},
+        // The letters join across the mark, and the words keep their order.
+        {"\u0645\u0644&\u0641 \u062C\u062F\u064A\u062F", 0, "\u0645\u0644\u0641 \u062C\u062F\u064A\u062F"},
+        {"&\u0645\u0644\u0641", 0, "\u0645\u0644\u0641"},
+        // A conjunct stays one even with the mark inside it.
+        {"\u0915&\u094D\u0937\u092E\u093E", 0, "\u0915\u094D\u0937\u092E\u093E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Calc(c.Text, Rect(0, 0, 200, 0), c.Format).Right, W(c.Shown)) << c.Text;
@@ -316,7 +330,7 @@ TEST_F(DrawTextTest, CanvasWithoutSurfaceMeasures) {
     EXPECT_EQ(r.Bottom, 2 * LH());
 }
 
-TEST_F(DrawTextTest, WordBreakFallsBetweenIdeographsAndAfterSpaces) {
+TEST_F(DrawTextTest, WordBreakFollowsUnicodeLineBreaking) {
     struct Case {
         const char* Text;
         const char* FitsOneLine;  // the rectangle is this wide
@@ -329,8 +343,19 @@ TEST_F(DrawTextTest, WordBreakFallsBetweenIdeographsAndAfterSpaces) {
         {"\u65E5\u672C\u8A9E\u3002\u65E5\u672C\u8A9E", "\u65E5\u672C\u8A9E",
          "\u65E5\u672C\n\u8A9E\u3002\u65E5\n\u672C\u8A9E"},
         {"ok \u65E5\u672C\u8A9E", "ok \u65E5", "ok \u65E5\n\u672C\u8A9E"},
-        // Combining marks stay with their letters; a word is never split.
-        {"e\u0301e\u0301e\u0301 ab", "e\u0301e\u0301", "e\u0301e\u0301e\u0301\nab"},
+        // Combining marks stay with their letters, also where a word too
+        // long for the line breaks.
+        {"e\u0301e\u0301e\u0301 ab", "e\u0301e\u0301", "e\u0301e\u0301\ne\u0301\nab"},
+        {"abcdefgh", "abc", "abc\ndef\ngh"},
+        {"ab abcdefgh", "abc", "ab\nabc\ndef\ngh"},
+        // Paths and compounds break after their slashes and hyphens.
+        {"/abc/abc/abc/abc", "/abc/abc/", "/abc/abc/\nabc/abc"},
+        {"well-known-well", "well-known-", "well-known-\nwell"},
+        // Thai breaks between the words of its dictionary, Hangul between syllables.
+        {"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22",
+         "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22",
+         "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\n\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"},
+        {"\uD55C\uAD6D\uC5B4\uD55C\uAD6D\uC5B4", "\uD55C\uAD6D\uC5B4", "\uD55C\uAD6D\uC5B4\n\uD55C\uAD6D\uC5B4"},
     };
     for (const Case& c : cases) {
         const TRect r = Rect(0, 0, W(c.FitsOneLine), 80);
@@ -389,12 +414,15 @@ TEST_F(DrawTextTest, EllipsisEndsAClippedLineOnACharacterBoundary) {
         Reset(Rect(0, 0, 220, 90));
         Draw(text, r, DT_SINGLELINE | DT_END_ELLIPSIS);
         const Surface cut = S;
-        // The longest run of whole characters that fits with the ellipsis.
+        // The longest run of whole characters that fits with the ellipsis,
+        // on the baseline of the whole line, which a fallback face may lower.
         size_t keep = 0;
         for (size_t b : bounds)
             if (W(text.substr(0, b) + ellipsis) <= width) keep = b;
+        const std::string shown = text.substr(0, keep) + ellipsis;
+        const int lower = Ascent(text) - Ascent(shown);
         Reset(Rect(0, 0, 220, 90));
-        Draw(text.substr(0, keep) + ellipsis, Rect(0, 0, 200, 20), DT_SINGLELINE);
+        Draw(shown, Rect(0, lower, 200, 20 + lower), DT_SINGLELINE);
         ASSERT_EQ(cut.Pixels, S.Pixels) << keep;
     }
     // A line that fits is drawn as it is.
@@ -407,13 +435,22 @@ TEST_F(DrawTextTest, EllipsisEndsAClippedLineOnACharacterBoundary) {
 }
 
 TEST_F(DrawTextTest, Utf8TextIsMeasuredAsItIsDrawn) {
+    const FontFace& face = C.Font()->Face();
     for (const char* text : {"Gr\u00F6\u00DFe \u2192 \u65E5\u672C \u2713", "\u0645\u0631\u062D\u0628\u0627",
                              "abc \u05E9\u05DC\u05D5\u05DD", "\u0928\u092E\u0938\u094D\u0924\u0947",
                              "bad \xFF\xFE bytes"}) {
         Reset(Rect(0, 0, 220, 90));
         const TRect calc = Calc(text, Rect(10, 10, 200, 10), 0);
         EXPECT_EQ(calc.Width(), W(text)) << text;
-        EXPECT_EQ(calc.Height(), LH()) << text;
+        // The line holds the main face's cell and that of every face that
+        // draws part of it, at the same pixel size.
+        int ascent = face.Ascent(), descent = face.Descent();
+        for (const TextCluster& k : face.Layout(text).Clusters) {
+            const FontFace& from = ResolveFontFace(k.Family, C.Font()->Height(), 0, 96);
+            ascent = std::max(ascent, from.Ascent());
+            descent = std::max(descent, from.Descent());
+        }
+        EXPECT_EQ(calc.Height(), ascent + descent) << text;
         Draw(text, Rect(10, 10, 200, 60), 0);
         const TRect ink = Ink();
         ASSERT_FALSE(ink.IsEmpty()) << text;
@@ -486,23 +523,207 @@ TEST_F(DrawTextTest, EllipsisKeepsTheAmpersandsThatFit) {
 TEST_F(DrawTextTest, AcceleratorUnderlineStopsAtTheNextMark) {
     // After a joiner anything joins the character, an '&' too; the '&' is a
     // mark all the same, so the underline covers only what is shown of it.
-    const int baseline = C.Font()->Face().Ascent();
     C.Font()->SetQuality(fqCrisp);
     struct Case {
         const char* Text;
+        const char* Shown;
         const char* Through;  // shown text through the accelerator's character
     };
-    const Case cases[] = {{"&x\u200D&&z", "x\u200D"}, {"&\u65E5\u200D&&z", "\u65E5\u200D"}};
+    const Case cases[] = {{"&x\u200D&&z", "x\u200D&z", "x\u200D"},
+                          {"&\u65E5\u200D&&z", "\u65E5\u200D&z", "\u65E5\u200D"}};
     for (const Case& c : cases) {
         Reset(Rect(0, 0, 220, 90));
-        Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        const int lineHeight = Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        const int baseline = Ascent(c.Shown);
         // Where the underline's rows stop being inked: nothing after it reaches below the baseline.
         int right = -1;
-        for (int y = baseline; y < LH(); ++y) {
+        for (int y = baseline; y < lineHeight; ++y) {
             int x = 0;
             while (x < 200 && At(x, y) != kPaper) ++x;
             right = std::max(right, x);
         }
         EXPECT_EQ(right, W(c.Through)) << c.Text;
+    }
+}
+
+TEST_F(DrawTextTest, WrappedParagraphsKeepTheirDirectionOnEveryLine) {
+    // Each wrapped line must look like the line written out on its own in
+    // the paragraph's direction: right to left, aligned right, for a Hebrew
+    // or Arabic paragraph even where a line begins with a Latin word.
+    struct Case {
+        const char* Text;
+        const char* FitsOneLine;  // the rectangle is this wide
+        const char* Lines;        // the lines, each in the paragraph's direction
+        unsigned Format;          // how the paragraph is drawn, with DT_WORDBREAK
+        unsigned LinesFormat;     // how the lines are drawn
+    };
+    const Case cases[] = {
+        {"\u05E9\u05DC\u05D5\u05DD Version 2. \u05E2\u05D5\u05DC\u05DD", "Version 2.",
+         "\u05E9\u05DC\u05D5\u05DD\nVersion 2.\n\u05E2\u05D5\u05DC\u05DD", 0, DT_RTLREADING | DT_RIGHT},
+        {"\u0645\u0631\u062D\u0628\u0627 Kit 3! \u0645\u0631\u062D\u0628\u0627", "\u0645\u0631\u062D\u0628\u0627.",
+         "\u0645\u0631\u062D\u0628\u0627\nKit 3!\n\u0645\u0631\u062D\u0628\u0627", 0, DT_RTLREADING | DT_RIGHT},
+        // A given reading order keeps left as left.
+        {"\u05E9\u05DC\u05D5\u05DD Version 2. \u05E2\u05D5\u05DC\u05DD", "Version 2.",
+         "\u05E9\u05DC\u05D5\u05DD\nVersion 2.\n\u05E2\u05D5\u05DC\u05DD", DT_RTLREADING, DT_RTLREADING},
+        // A left-to-right paragraph stays so on a line that begins in Hebrew
+        // (the mark in front of the written-out line makes it left to right).
+        {"Opening: \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.", "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.",
+         "Opening:\n\u200E\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TRect r = Rect(0, 0, W(c.FitsOneLine), 80);
+        Reset(Rect(0, 0, 220, 90));
+        const int wrapped = Draw(c.Text, r, DT_WORDBREAK | c.Format);
+        const Surface broken = S;
+        Reset(Rect(0, 0, 220, 90));
+        EXPECT_EQ(wrapped, Draw(c.Lines, r, c.LinesFormat));
+        ASSERT_EQ(broken.Pixels, S.Pixels);
+        EXPECT_EQ(Calc(c.Text, r, DT_WORDBREAK | c.Format), Calc(c.Lines, r, c.LinesFormat));
+    }
+    // Taken by itself the Latin line reads left to right, which would look otherwise.
+    Reset(Rect(0, 0, 220, 90));
+    Draw("Version 2.", Rect(0, 0, W("Version 2."), 20), DT_RIGHT);
+    const Surface alone = S;
+    Reset(Rect(0, 0, 220, 90));
+    Draw("Version 2.", Rect(0, 0, W("Version 2."), 20), DT_RIGHT | DT_RTLREADING);
+    EXPECT_NE(alone.Pixels, S.Pixels);
+}
+
+TEST_F(DrawTextTest, AcceleratorUnderlinesItsClusterOfTheShapedText) {
+    // The underline is what the marked text adds to the shown text: it spans
+    // the cluster holding the accelerator's character, where shaping put it.
+    C.Font()->SetQuality(fqCrisp);
+    const FontFace& face = C.Font()->Face();
+    struct Case {
+        const char* Text;
+        const char* Shown;
+        size_t Accelerator;  // byte of the shown text
+    };
+    const Case cases[] = {
+        {"\u0645\u0644&\u0641 \u062C\u062F\u064A\u062F", "\u0645\u0644\u0641 \u062C\u062F\u064A\u062F", 4},
+        {"&\u0645\u0644\u0641", "\u0645\u0644\u0641", 0},
+        {"&\u0915\u094D\u0937\u092E\u093E", "\u0915\u094D\u0937\u092E\u093E", 0},
+        {"\u0915&\u094D\u0937\u092E\u093E", "\u0915\u094D\u0937\u092E\u093E", 3},
+        {"ab&cd", "abcd", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Shown, Rect(0, 0, 200, 40), DT_NOPREFIX);
+        const Surface plain = S;
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Text, Rect(0, 0, 200, 40), 0);
+        int left = INT_MAX, right = -1;
+        for (int y = 0; y < S.Height; ++y)
+            for (int x = 0; x < S.Width; ++x)
+                if (S.At(x, y) != plain.At(x, y)) {
+                    left = std::min(left, x - Ox);
+                    right = std::max(right, x - Ox + 1);
+                }
+        const TextLayout layout = face.Layout(c.Shown);
+        const auto k = std::find_if(layout.Clusters.begin(), layout.Clusters.end(),
+                                    [&](const TextCluster& t) { return t.Begin <= c.Accelerator && c.Accelerator < t.End; });
+        ASSERT_NE(k, layout.Clusters.end());
+        EXPECT_EQ(left, k->Left);
+        EXPECT_EQ(right, k->Right);
+    }
+    // The first letter of an Arabic word is its rightmost.
+    const TextLayout arabic = face.Layout("\u0645\u0644\u0641");
+    EXPECT_EQ(arabic.Clusters.front().Right, arabic.Width);
+    // A conjunct is one cluster: the accelerator on its virama underlines it all.
+    const TextLayout conjunct = face.Layout("\u0915\u094D\u0937\u092E\u093E");
+    EXPECT_EQ(conjunct.Clusters.front().End, 9u);
+}
+
+TEST_F(DrawTextTest, LinesAreTallEnoughForEveryFaceThatDrawsThem) {
+    // Drawn into the rectangle that measuring gives, no ink is lost to the
+    // clip: tone marks of Thai and the tall letters of Devanagari from their
+    // fallback faces, and emoji.
+    for (const char* text : {"\u0E1C\u0E39\u0E49\u0E17\u0E35\u0E48\u0E21\u0E35\u0E48",
+                             "\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0915\u0943",
+                             "Hide\n\u0E1C\u0E39\u0E49\u0E17\u0E35\u0E48 \u0E1C\u0E39\u0E49\nShow",
+                             "\U0001F468\u200D\U0001F469\u200D\U0001F467 ok", "Hide and show"}) {
+        SCOPED_TRACE(text);
+        Reset(Rect(0, 0, 220, 90));
+        TRect calc = Calc(text, Rect(10, 10, 200, 10), 0);
+        Draw(text, Rect(10, 10, 200, 88), DT_NOCLIP);
+        const TRect free = Ink();
+        Reset(Rect(0, 0, 220, 90));
+        calc.Right += LH();  // letters may overhang their advance sideways
+        Draw(text, calc, 0);
+        EXPECT_EQ(Ink(), free);
+        EXPECT_GE(calc.Height(), LH() * (1 + static_cast<int>(std::count(text, text + std::strlen(text), '\n'))));
+    }
+    // A line of the main face alone keeps that face's height.
+    EXPECT_EQ(Calc("Hide\nShow", Rect(0, 0, 200, 0), 0).Height(), 2 * LH());
+}
+
+TEST_F(DrawTextTest, EllipsisKeepsClustersWholeAndStandsAtTheParagraphsEnd) {
+    // Where a cut may fall: between clusters, never inside a conjunct or a
+    // lam-alef; the ellipsis goes after the kept text in its reading order,
+    // so to its left in Arabic.
+    struct Case {
+        const char* Text;
+        std::vector<size_t> Bounds;
+    };
+    const Case cases[] = {
+        {"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0915\u094D\u0937", {0, 9, 21, 24, 25, 34}},
+        {"\u0633\u0644\u0627\u0645 \u0644\u0627 \u0633\u0644\u0627\u0645", {0, 2, 6, 8, 9, 13, 14, 16, 20, 22}},
+    };
+    const std::string ellipsis = "\u2026";
+    for (const Case& c : cases) {
+        const std::string text = c.Text;
+        for (int width = W(ellipsis); width < W(text); width += 2) {
+            SCOPED_TRACE(text + " in " + std::to_string(width));
+            Reset(Rect(0, 0, 220, 90));
+            Draw(text, Rect(0, 0, width, 30), DT_SINGLELINE | DT_END_ELLIPSIS);
+            const Surface cut = S;
+            size_t keep = 0;
+            for (size_t b : c.Bounds)
+                if (W(text.substr(0, b) + ellipsis) <= width) keep = b;
+            const std::string shown = text.substr(0, keep) + ellipsis;
+            const int lower = Ascent(text) - Ascent(shown);
+            Reset(Rect(0, 0, 220, 90));
+            Draw(shown, Rect(0, lower, 200, 30 + lower), DT_SINGLELINE);
+            ASSERT_EQ(cut.Pixels, S.Pixels) << keep;
+        }
+    }
+    // In Arabic the ellipsis is the leftmost thing drawn.
+    const FontFace& face = C.Font()->Face();
+    const TextLayout layout = face.Layout("\u0633\u0644\u0627\u0645\u2026");
+    EXPECT_EQ(layout.Clusters.back().Left, 0);
+    EXPECT_TRUE(layout.Clusters.back().RightToLeft);
+}
+
+TEST_F(DrawTextTest, PathAndWordEllipsesKeepWholeParts) {
+    // Each line, cut, looks like the text written out: a path keeps its last
+    // part after the ellipsis, a word ellipsis keeps whole words; where the
+    // part or the first word does not fit, both cut as the end ellipsis does.
+    struct Case {
+        const char* Text;
+        unsigned Format;
+        const char* Room;   // the rectangle is this wide
+        const char* Shown;  // what it shows
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/x.ttf", DT_PATH_ELLIPSIS, "/usr/sh\u2026/x.ttf", "/usr/sh\u2026/x.ttf"},
+        {"projects\\panel kit\\forms\\demo.form", DT_PATH_ELLIPSIS, "projects\\pa\u2026\\demo.form",
+         "projects\\pa\u2026\\demo.form"},
+        {"/usr/averyveryverylongname.ttf", DT_PATH_ELLIPSIS, "/usr/ave\u2026", "/usr/ave\u2026"},
+        {"Roll the panel up", DT_WORD_ELLIPSIS, "Roll the pa\u2026", "Roll the\u2026"},
+        {"Rollthepanel up", DT_WORD_ELLIPSIS, "Roll\u2026", "Roll\u2026"},
+        {"Roll the panel up", DT_END_ELLIPSIS, "Roll the pa\u2026", "Roll the pa\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const int width = W(c.Room);
+        Reset(Rect(0, 0, 220, 90));
+        Draw(c.Text, Rect(0, 0, width, 20), DT_SINGLELINE | DT_NOPREFIX | c.Format);
+        const Surface cut = S;
+        Reset(Rect(0, 0, 220, 90));
+        // In the same rectangle, which the shown text fits.
+        Draw(c.Shown, Rect(0, 0, width, 20), DT_SINGLELINE | DT_NOPREFIX);
+        ASSERT_EQ(cut.Pixels, S.Pixels);
     }
 }

@@ -194,3 +194,12 @@ TEST(FontEngineTest, DrawingStaysInsideTheClip) {
     face.DrawText(small, Rect(-50, -50, 500, 500), -3, -4, "WWW", 0xFF000000u);
     EXPECT_FALSE(InkBox(small).IsEmpty());
 }
+
+TEST(FontEngineTest, AColourBitmapFontIsNoMainFace) {
+    // Its strikes hold emoji only: asked for by name, the text comes from
+    // an outline face that has letters, and the emoji from it as a fallback.
+    const FontFace& face = Face("Noto Color Emoji");
+    EXPECT_EQ(face.Describe().find("Color Emoji"), std::string::npos) << face.Describe();
+    EXPECT_FALSE(InkBox(Render(face, "Hide")).IsEmpty());
+    for (const TextCluster& k : face.Layout("Hide").Clusters) EXPECT_FALSE(k.Missing);
+}

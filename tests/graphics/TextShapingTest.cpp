@@ -2,6 +2,9 @@
 // clusters, directions and ink where each cluster says it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,10 +22,10 @@ const FontFace& Face(TFontQuality quality = fqGrey, int height = -16) {
     return ResolveFontFace("MS Sans Serif", height, 0, 96, quality);
 }
 
-Surface Render(const FontFace& face, std::string_view text, int w = 400) {
+Surface Render(const FontFace& face, std::string_view text, int w = 400, uint32_t ink = 0xFF000000u) {
     Surface s;
     s.Resize(w, face.LineHeight() + 2 * kY, kPaper);
-    face.DrawText(s, Rect(0, 0, s.Width, s.Height), kX, kY, text, 0xFF000000u);
+    face.DrawText(s, Rect(0, 0, s.Width, s.Height), kX, kY, text, ink);
     return s;
 }
 
@@ -234,4 +237,144 @@ TEST(TextShapingTest, LongTextsAndManyRunsMeasureAsTheirOwnText) {
                                                 static_cast<int>(1000 - n) * face.TextWidth("i"))
                 << n;
         }
+}
+
+TEST(TextShapingTest, EmojiSequencesAreOneColourClusterEach) {
+    const FontFace& face = Face();
+    const TextLayout& probe = face.Layout("\U0001F600");
+    if (probe.Clusters.empty() || probe.Clusters[0].Missing ||
+        std::string(probe.Clusters[0].Family).find("Emoji") == std::string::npos)
+        GTEST_SKIP() << "no colour emoji face installed (fonts-noto-color-emoji)";
+    struct Emoji {
+        const char* Name;
+        std::string Text;
+        size_t Clusters;
+    };
+    const Emoji cases[] = {
+        {"family", "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 1},
+        {"skin tone", "\U0001F44D\U0001F3FD", 1},
+        {"flag", "\U0001F1E9\U0001F1EA", 1},
+        {"two flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2},
+        {"in a sentence", "ok \U0001F468\u200D\U0001F469\u200D\U0001F467 ok", 7},
+    };
+    for (const Emoji& e : cases) {
+        SCOPED_TRACE(e.Name);
+        const TextLayout layout = face.Layout(e.Text);
+        ASSERT_EQ(layout.Clusters.size(), e.Clusters);
+        // In red, so that what is not a shade of red comes from the glyph's own colours.
+        const Surface s = Render(face, e.Text, 400, 0xFFFF0000u);
+        for (const TextCluster& k : layout.Clusters) {
+            EXPECT_FALSE(k.Missing);
+            if (std::string(k.Family).find("Emoji") == std::string::npos) continue;
+            // Drawn in its own colours, scaled to the line: about an em wide.
+            EXPECT_GE(k.Right - k.Left, 14);
+            EXPECT_LE(k.Right - k.Left, 24);
+            int coloured = 0;
+            for (int y = 0; y < s.Height; ++y)
+                for (int x = kX + k.Left; x < kX + k.Right; ++x) {
+                    const uint32_t px = s.At(x, y);
+                    const uint32_t r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+                    coloured += px != kPaper && !(r == 255 && g == b);
+                }
+            EXPECT_GT(coloured, 20);
+        }
+        EXPECT_LE(InkRight(s), kX + layout.Width + 1);
+    }
+}
+
+TEST(TextShapingTest, CharactersNoFaceHasAreBoxesShowingTheirCodePoint) {
+    const FontFace& face = Face();
+    struct Box {
+        std::string Text;
+        int Columns;  // hex digits in each of its two rows
+    };
+    const Box boxes[] = {{"\u0378", 2}, {"\u0379", 2}, {"\U0010FFFD", 3}, {"\U0010FFFC", 3}};
+    std::vector<Surface> drawn;
+    int narrow = 0, wide = 0;
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.Text);
+        const TextLayout layout = face.Layout(b.Text);
+        ASSERT_EQ(layout.Clusters.size(), 1u);
+        EXPECT_TRUE(layout.Clusters[0].Missing);
+        (b.Columns == 2 ? narrow : wide) = layout.Width;
+        // Measured as drawn: the frame lies inside the advance, and one of its
+        // sides runs down most of the line.
+        const Surface s = Render(face, b.Text);
+        EXPECT_GE(InkLeft(s), kX);
+        EXPECT_LE(InkRight(s), kX + layout.Width);
+        int tallest = 0;
+        for (int x = 0; x < s.Width; ++x) {
+            int run = 0;
+            for (int y = 0; y < s.Height; ++y) {
+                run = s.At(x, y) != kPaper ? run + 1 : 0;
+                tallest = std::max(tallest, run);
+            }
+        }
+        EXPECT_GE(tallest, face.LineHeight() * 2 / 3);
+        // Text around it is measured with it.
+        EXPECT_EQ(face.TextWidth("a" + b.Text + "b"), face.TextWidth("a") + layout.Width + face.TextWidth("b"));
+        drawn.push_back(s);
+    }
+    EXPECT_GT(wide, narrow);
+    // The digits differ where the code points do.
+    EXPECT_NE(drawn[0].Pixels, drawn[1].Pixels);
+    EXPECT_NE(drawn[2].Pixels, drawn[3].Pixels);
+}
+
+TEST(TextShapingTest, FallbackFindsHangulAndThaiFacesWhenInstalled) {
+    const FontFace& face = Face();
+    struct Script {
+        const char* Name;
+        const char* Text;
+        const char* Package;
+        const char* Directory;  // where the package puts its faces
+    };
+    const Script scripts[] = {
+        {"Hangul", "\uD55C\uAD6D\uC5B4", "fonts-alee", "/usr/share/fonts/truetype/alee"},
+        {"Thai", "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", "fonts-tlwg-loma", "/usr/share/fonts/truetype/tlwg"},
+    };
+    int checked = 0;
+    for (const Script& sc : scripts) {
+        SCOPED_TRACE(sc.Name);
+        if (!std::filesystem::is_directory(sc.Directory)) {
+            std::printf("skipped %s: %s is not installed\n", sc.Name, sc.Package);
+            continue;
+        }
+        ++checked;
+        const TextLayout layout = face.Layout(sc.Text);
+        ASSERT_FALSE(layout.Clusters.empty());
+        for (const TextCluster& k : layout.Clusters) EXPECT_FALSE(k.Missing);
+        EXPECT_TRUE(InkInColumns(Render(face, sc.Text), kX, kX + layout.Width));
+    }
+    if (checked == 0) GTEST_SKIP() << "neither fonts-alee nor fonts-tlwg-loma is installed";
+}
+
+TEST(TextShapingTest, AGivenDirectionOrdersTheTextThatWay) {
+    const FontFace& face = Face();
+    struct Case {
+        const char* Text;
+        TextDirection Dir;
+        bool RightToLeft;
+        bool PeriodLeftmost;  // where the final full stop goes
+    };
+    const Case cases[] = {
+        {"Version 2.", TextDirection::Auto, false, false},
+        {"Version 2.", TextDirection::LeftToRight, false, false},
+        {"Version 2.", TextDirection::RightToLeft, true, true},
+        {"\u05E9\u05DC\u05D5\u05DD.", TextDirection::Auto, true, true},
+        {"\u05E9\u05DC\u05D5\u05DD.", TextDirection::LeftToRight, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TextLayout layout = face.Layout(c.Text, c.Dir);
+        EXPECT_EQ(layout.RightToLeft, c.RightToLeft);
+        EXPECT_EQ(layout.Clusters.back().Left == 0, c.PeriodLeftmost);
+        EXPECT_EQ(layout.Width, face.TextWidth(c.Text));
+    }
+    size_t at = 0;
+    EXPECT_EQ(FirstStrongDirection("12 \u05E9a", at), TextDirection::RightToLeft);
+    EXPECT_EQ(at, 3u);
+    EXPECT_EQ(FirstStrongDirection("\u2067\u05E9\u2069 a", at), TextDirection::LeftToRight);
+    EXPECT_EQ(FirstStrongDirection("12 ().", at), TextDirection::Auto);
+    EXPECT_EQ(at, std::string_view::npos);
 }

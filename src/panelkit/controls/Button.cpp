@@ -50,7 +50,8 @@ void TButton::Paint() {
 
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
-    const unsigned flags = DrawTextBiDiModeFlags(DT_CENTER | DT_VCENTER | DT_SINGLELINE) | AcceleratorFlags();
+    const unsigned flags =
+        DrawTextBiDiModeFlags(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS) | AcceleratorFlags();
     TRect text = ClientRect();
     if (Down()) OffsetRect(text, s, s);
     if (Enabled())

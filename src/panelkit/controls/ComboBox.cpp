@@ -991,8 +991,10 @@ void TComboBox::DrawItem(TCanvas* c, int index, const TRect& r, bool selected) {
     c->Brush()->SetStyle(bsClear);
     const std::string& text = FItems.Strings(index);
     const int y = r.Top + (r.Height() - c->TextHeight(text)) / 2;
-    const int x = UseRightToLeftAlignment() ? r.Right - 2 * ChromeScale() - c->TextWidth(text) : r.Left + 2 * ChromeScale();
-    c->TextRect(r, x, y, text);
+    // A right-to-left box puts an item that fits against its right side.
+    const int left = r.Left + 2 * ChromeScale();
+    const int x = UseRightToLeftAlignment() ? std::max(left, r.Right - 2 * ChromeScale() - c->TextWidth(text)) : left;
+    c->TextRect(r, x, y, text, DT_END_ELLIPSIS);
 }
 
 void TComboBox::Paint() {

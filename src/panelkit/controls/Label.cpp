@@ -30,6 +30,12 @@ void TLabel::SetWordWrap(bool v) {
     Invalidate();
 }
 
+void TLabel::SetEllipsisPosition(TEllipsisPosition v) {
+    if (v == FEllipsisPosition) return;
+    FEllipsisPosition = v;
+    Invalidate();
+}
+
 void TLabel::SetFocusControl(TWinControl* c) {
     if (c == FFocusControl) return;
     TWinControl* old = FFocusControl;
@@ -81,6 +87,12 @@ void TLabel::CMFontChanged(TMessage& msg) {
 unsigned TLabel::TextFlags() const {
     unsigned f = DrawTextBiDiModeFlags(AlignmentFlags(FAlignment));
     if (FWordWrap) f |= DT_WORDBREAK;
+    switch (FEllipsisPosition) {
+        case epNone: break;
+        case epPathEllipsis: f |= DT_PATH_ELLIPSIS; break;
+        case epEndEllipsis: f |= DT_END_ELLIPSIS; break;
+        case epWordEllipsis: f |= DT_WORD_ELLIPSIS; break;
+    }
     return f;
 }
 
@@ -140,6 +152,9 @@ const TClassInfo& TLabel::StaticClassInfo() {
                                      .Publish("Caption")
                                      .Publish("Color")
                                      .Publish("Constraints")
+                                     .Enum("EllipsisPosition", &TLabel::EllipsisPosition, &TLabel::SetEllipsisPosition,
+                                           EllipsisPositionType)
+                                     .Default(epNone)
                                      .Publish("Enabled")
                                      .Publish("Font")
                                      .Ref("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl)

@@ -1,8 +1,19 @@
 #pragma once
 #include <panelkit/controls/GraphicControl.h>
 #include <panelkit/controls/WinControl.h>
+#include <panelkit/core/Published.h>
 
 namespace panelkit {
+
+// Where a caption too wide for its label is cut short with "…": not at all,
+// in the middle of a path (before its last part), after the last whole
+// character, or after the last whole word that fits.
+enum TEllipsisPosition : uint8_t { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+inline constexpr TEnumIdent kEllipsisPositionIdents[] = {{"epNone", epNone},
+                                                         {"epPathEllipsis", epPathEllipsis},
+                                                         {"epEndEllipsis", epEndEllipsis},
+                                                         {"epWordEllipsis", epWordEllipsis}};
+inline constexpr TEnumType EllipsisPositionType{"TEllipsisPosition", kEllipsisPositionIdents};
 
 // Static text on its parent: the caption in the label's font, filled with
 // Color behind it unless Transparent. With AutoSize on it takes the size of
@@ -18,6 +29,10 @@ public:
     void SetTransparent(bool v);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool v);
+    // A line wider than the label is cut so, the ellipsis on the side where
+    // its text ends.
+    TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+    void SetEllipsisPosition(TEllipsisPosition v);
     // The control this label names: assistive technology reads the label's
     // text as that control's name.
     TWinControl* FocusControl() const { return FFocusControl; }
@@ -52,6 +67,7 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FTransparent = false;
     bool FWordWrap = false;
+    TEllipsisPosition FEllipsisPosition = epNone;
     TWinControl* FFocusControl = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include <panelkit/graphics/Canvas.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <panelkit/graphics/internal/FontEngine.h>
@@ -78,13 +79,18 @@ TColor TCanvas::Pixels(int x, int y) const {
 
 void TCanvas::SetPixels(int x, int y, TColor c) { FillSolidRect(Rect(x, y, x + 1, y + 1), c); }
 
+// A line is as tall as the tallest face drawing it: the font's own cell,
+// or more where a fallback face needs it.
 int TCanvas::TextHeight(std::string_view text) {
-    (void)text;
-    return FFont.Face().LineHeight();
+    const FontFace& face = FFont.Face();
+    const TextLayout& layout = face.Layout(text);
+    return std::max(face.Ascent(), layout.Ascent) + std::max(face.Descent(), layout.Descent);
 }
 
 int TCanvas::TextWidth(std::string_view text) { return FFont.Face().TextWidth(text); }
 
+// The font's own cell from y down, whatever faces draw the text: callers
+// place lines and carets by it.
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     if (!FSurface) return;
     const FontFace& face = FFont.Face();
@@ -96,6 +102,16 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     const TRect old = IntersectClip(r);
     TextOut(x, y, text);
+    RestoreClip(old);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text, unsigned format) {
+    if (text.empty()) return;
+    const TRect old = IntersectClip(r);
+    TRect box = Rect(x, y, r.Right, std::max(r.Bottom, y + TextHeight(text)));
+    DrawTextA(this, text.data(), static_cast<int>(std::min<size_t>(text.size(), INT_MAX)), &box,
+              (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) | DT_SINGLELINE | DT_NOPREFIX |
+                  DT_NOCLIP);
     RestoreClip(old);
 }
 

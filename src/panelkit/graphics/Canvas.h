@@ -76,11 +76,18 @@ public:
     TColor Pixels(int x, int y) const;
     void SetPixels(int x, int y, TColor c);
 
+    // The height of a line of the text: the font's cell, or more where a
+    // fallback face drawing part of it is taller.
     int TextHeight(std::string_view text);
     int TextWidth(std::string_view text);
+    // Draws the text with the top of the font's own cell at y.
     void TextOut(int x, int y, std::string_view text);
     // Text clipped to r (canvas coordinates).
     void TextRect(const TRect& r, int x, int y, std::string_view text);
+    // The same, cut with an ellipsis at r's right edge when format has
+    // DT_END_ELLIPSIS (or DT_PATH_ELLIPSIS, DT_WORD_ELLIPSIS) and the text
+    // does not fit; '&' is drawn as it is.
+    void TextRect(const TRect& r, int x, int y, std::string_view text, unsigned format);
 
     // Copies a surface region (or, with a mask, only the pixels whose mask
     // byte is non-zero) with its top-left corner at (x, y), each source pixel
@@ -116,14 +123,31 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // A line wider than the rectangle ends in "…" after the last whole character
 // that fits with it.
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+// The same, but "…" takes the place of the middle of a path, before its last
+// part ("/usr/sh…/file.txt"); where that part does not fit, as DT_END_ELLIPSIS.
+constexpr unsigned DT_PATH_ELLIPSIS = 0x4000;
+// The same, but the cut falls after the last whole word that fits (words end
+// at spaces); where not even the first fits, as DT_END_ELLIPSIS.
+constexpr unsigned DT_WORD_ELLIPSIS = 0x00040000;
+// Every paragraph reads right to left, whatever its first strong letter.
+// Alignment keeps its sides: DT_LEFT is still the left.
+constexpr unsigned DT_RTLREADING = 0x00020000;
 // '&' prefixes are taken as with prefixes on, but no underline is drawn.
 constexpr unsigned DT_HIDEPREFIX = 0x00100000;
-// The text's paragraphs read right to left, whatever their first letter.
-constexpr unsigned DT_RTLREADING = 0x00020000;
 
 // Draws UTF-8 text into rect with the canvas's font and font colour, background
 // left as it is when the brush is clear (filled with the brush otherwise).
 // length -1 means up to the terminating zero. Returns the height of the text.
+//
+// Each paragraph takes its direction from its first strong letter (or
+// DT_RTLREADING), and so does every line it wraps into. With DT_WORDBREAK a
+// right-to-left paragraph starts at its own side: DT_LEFT, the default,
+// aligns it right unless DT_RTLREADING is given. Lines break where the
+// Unicode line breaking rules allow (spaces, after hyphens and slashes,
+// between ideographs and between Thai words); a word wider than the line
+// breaks between characters. A line is as tall as the tallest face that
+// draws it, fallback faces included. The ellipsis keeps whole clusters and
+// stands on the paragraph's end side.
 int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);
 
 }  // namespace panelkit

@@ -45,6 +45,7 @@
 #include <panelkit/core/Exceptions.h>
 #include <panelkit/graphics/internal/FontMatchCache.h>
 #include <panelkit/graphics/internal/RegularFile.h>
+#include <panelkit/graphics/internal/TextBoundaries.h>
 #include <panelkit/graphics/internal/Utf8.h>
 
 namespace panelkit {
@@ -142,15 +143,17 @@ struct Glyph {
     int Top = 0;   // bitmap top above the baseline
     int Width = 0;
     int Rows = 0;
-    int Channels = 1;               // 3 for subpixel coverage, red first
+    // 3 for subpixel coverage, red first; 4 for a colour glyph, premultiplied
+    // blue, green, red and alpha.
+    int Channels = 1;
     std::vector<uint8_t> Coverage;  // Width * Rows * Channels
 };
 
 class GlyphSet;
 
 struct PlacedGlyph {
-    const GlyphSet* Set;
-    uint32_t Index;
+    const GlyphSet* Set;  // null for the box that stands for a character no face has
+    uint32_t Index;       // the glyph, or the boxed character
     int X;  // origin, pixels right of the text's start
     int Y;  // origin, pixels above the baseline
     // The rendered glyph once drawn: glyphs are never freed, so a repaint
@@ -169,9 +172,32 @@ struct StringHash {
 };
 
 // The face to draw a character from when a face lacks it; null when none has it.
-const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp);
+// With emoji, a colour face is preferred to any other that has the character.
+const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp, bool emoji);
 
-void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out);
+void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir, ShapedRun& out);
+
+// The box drawn for a character that no installed face has: a frame around
+// its code point in tiny hex digits, two or three columns of two rows, sized
+// from the line it stands in.
+struct HexBox {
+    int Scale;    // pixels per dot of a digit
+    int Columns;  // digits per row
+    int Width;    // the frame's outer width
+    int Height;
+    int Advance;  // the frame and a gap on either side
+
+    HexBox(int lineHeight, char32_t cp) {
+        Scale = std::max(1, lineHeight / 15);
+        Columns = cp > 0xFFFF ? 3 : 2;
+        const int s = Scale;
+        const int inner = 11 * s;  // two rows of five dots and a dot between
+        const int pad = inner + 2 + 2 * s <= lineHeight ? s : 0;
+        Height = inner + 2 + 2 * pad;
+        Width = Columns * 3 * s + (Columns - 1) * s + 2 * s + 2;
+        Advance = Width + 2 * s;
+    }
+};
 
 // [SECTION] Glyph sets and the glyph cache
 
@@ -184,7 +210,19 @@ public:
              std::string family, std::string file)
         : FFace(face), FEmbolden(embolden), FOblique(oblique), FRendering(rendering), FStyle(style),
           FFamily(std::move(family)), FFile(std::move(file)) {
-        FT_Set_Pixel_Sizes(FFace, 0, static_cast<FT_UInt>(ppem));
+        // A colour bitmap font comes in a few sizes only: the nearest strike
+        // is drawn, scaled to the size asked for.
+        Colour = FT_HAS_COLOR(FFace) && !FT_IS_SCALABLE(FFace) && FFace->num_fixed_sizes > 0;
+        if (Colour) {
+            int best = 0;
+            const auto strikePpem = [&](int i) { return static_cast<int>((FFace->available_sizes[i].y_ppem + 32) >> 6); };
+            for (int i = 1; i < FFace->num_fixed_sizes; ++i)
+                if (std::abs(strikePpem(i) - ppem) < std::abs(strikePpem(best) - ppem)) best = i;
+            FT_Select_Size(FFace, best);
+            FStrikePpem = std::max(1, strikePpem(best));
+        } else {
+            FT_Set_Pixel_Sizes(FFace, 0, static_cast<FT_UInt>(ppem));
+        }
         const DesignMetrics m = ReadDesignMetrics(FFace);
         PixelSize = ppem;
         Ascent = CellAscent(m, ppem);
@@ -208,7 +246,7 @@ public:
         SOOffset = std::max<int>(SOThickness, static_cast<int>(RoundDiv(strikePos * ppem, m.Upem)));
 
         // Synthetic bold widens each glyph by the stroke FreeType adds.
-        if (FEmbolden) EmboldenExtra = RoundPos(FT_MulFix(FFace->units_per_EM, FFace->size->metrics.y_scale) / 24);
+        if (FEmbolden && !Colour) EmboldenExtra = RoundPos(FT_MulFix(FFace->units_per_EM, FFace->size->metrics.y_scale) / 24);
 
         switch (FRendering.Pixels) {
             case TextRendering::Mono:
@@ -228,6 +266,16 @@ public:
                                                                              : FT_LOAD_TARGET_LCD;
                 FRenderMode = FT_RENDER_MODE_LCD;
                 break;
+        }
+        if (Colour) {
+            // Advances come from the font's metrics at the size asked for,
+            // not from the strike's bitmaps.
+            FLoadFlags = FT_LOAD_COLOR;
+            hb_face_t* hbFace = hb_ft_face_create_referenced(FFace);
+            FHbFont = hb_font_create(hbFace);
+            hb_face_destroy(hbFace);
+            hb_font_set_scale(FHbFont, ppem * 64, ppem * 64);
+            return;
         }
         // Shaping measures with the same hinting the glyphs are drawn with.
         FHbFont = hb_ft_font_create_referenced(FFace);
@@ -250,31 +298,37 @@ public:
 
     bool Has(char32_t cp) const { return FT_Get_Char_Index(FFace, cp) != 0; }
 
-    const GlyphSet* FallbackFor(char32_t cp) const {
-        if (auto it = FFallbacks.find(cp); it != FFallbacks.end()) return it->second;
-        const GlyphSet* f = FindFallback(*this, cp);
-        FFallbacks.emplace(cp, f);
+    const GlyphSet* FallbackFor(char32_t cp, bool emoji = false) const {
+        // Emoji requests are remembered apart, above the code points' range.
+        const uint32_t key = static_cast<uint32_t>(cp) | (emoji ? 0x80000000u : 0u);
+        if (auto it = FFallbacks.find(key); it != FFallbacks.end()) return it->second;
+        const GlyphSet* f = FindFallback(*this, cp, emoji);
+        FFallbacks.emplace(key, f);
         return f;
     }
 
-    const ShapedRun& Shape(std::string_view text) const {
+    const ShapedRun& Shape(std::string_view text, TextDirection dir) const {
         if (text.size() > kLongRun) {
-            if (!FLongRun || FLongText != text) {
+            if (!FLongRun || FLongDir != dir || FLongText != text) {
                 FLongRun = std::make_unique<ShapedRun>();
-                ShapeText(*this, text, *FLongRun);
+                ShapeText(*this, text, dir, *FLongRun);
                 FLongText = text;
+                FLongDir = dir;
             }
             return *FLongRun;
         }
-        if (auto it = FRuns.find(text); it != FRuns.end()) return *it->second;
-        if (FRuns.size() >= kMaxCachedRuns || FRunBytes + text.size() > kMaxCachedBytes) {
-            FRuns.clear();
+        auto& runs = FRuns[static_cast<size_t>(dir)];
+        if (auto it = runs.find(text); it != runs.end()) return *it->second;
+        if (FRunCount >= kMaxCachedRuns || FRunBytes + text.size() > kMaxCachedBytes) {
+            for (auto& r : FRuns) r.clear();
             FRunBytes = 0;
+            FRunCount = 0;
         }
         auto run = std::make_unique<ShapedRun>();
-        ShapeText(*this, text, *run);
+        ShapeText(*this, text, dir, *run);
         FRunBytes += text.size();
-        return *FRuns.emplace(std::string(text), std::move(run)).first->second;
+        ++FRunCount;
+        return *runs.emplace(std::string(text), std::move(run)).first->second;
     }
 
     hb_font_t* HbFont() const { return FHbFont; }
@@ -291,9 +345,14 @@ public:
     int SOOffset = 0;  // rows above the baseline to the strike-out's top
     int SOThickness = 1;
     int EmboldenExtra = 0;
+    bool Colour = false;  // a colour bitmap font (emoji)
 
 private:
     void Load(uint32_t index, Glyph& g) const {
+        if (Colour) {
+            LoadColour(index, g);
+            return;
+        }
         if (FT_Load_Glyph(FFace, index, FLoadFlags) != 0) return;
         FT_GlyphSlot slot = FFace->glyph;
         if (FOblique) FT_GlyphSlot_Oblique(slot);
@@ -327,8 +386,41 @@ private:
         }
     }
 
+    // A colour glyph from the strike, scaled to the pixel size by averaging
+    // the strike's pixels under each pixel (or repeating them when enlarged).
+    void LoadColour(uint32_t index, Glyph& g) const {
+        if (FT_Load_Glyph(FFace, index, FT_LOAD_COLOR) != 0) return;
+        FT_GlyphSlot slot = FFace->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) return;
+        const int64_t sw = bm.width, sh = bm.rows, num = PixelSize, den = FStrikePpem;
+        g.Channels = 4;
+        g.Width = static_cast<int>(std::max<int64_t>(1, RoundDiv(sw * num, den)));
+        g.Rows = static_cast<int>(std::max<int64_t>(1, RoundDiv(sh * num, den)));
+        g.Left = static_cast<int>(RoundDiv(int64_t{slot->bitmap_left} * num, den));
+        g.Top = static_cast<int>(RoundDiv(int64_t{slot->bitmap_top} * num, den));
+        g.Coverage.assign(static_cast<size_t>(g.Width) * static_cast<size_t>(g.Rows) * 4, 0);
+        for (int y = 0; y < g.Rows; ++y) {
+            const int64_t y0 = y * sh / g.Rows, y1 = std::max(y0 + 1, (y + 1) * sh / g.Rows);
+            for (int x = 0; x < g.Width; ++x) {
+                const int64_t x0 = x * sw / g.Width, x1 = std::max(x0 + 1, (x + 1) * sw / g.Width);
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (int64_t sy = y0; sy < y1; ++sy) {
+                    const unsigned char* row = bm.buffer + sy * bm.pitch;
+                    for (int64_t sx = x0; sx < x1; ++sx)
+                        for (int k = 0; k < 4; ++k) sum[k] += row[sx * 4 + k];
+                }
+                const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+                uint8_t* out = g.Coverage.data() + (static_cast<size_t>(y) * static_cast<size_t>(g.Width) + static_cast<size_t>(x)) * 4;
+                for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
+            }
+        }
+    }
+
     FT_Face FFace;
     hb_font_t* FHbFont = nullptr;
+    int FStrikePpem = 0;
     bool FEmbolden;
     bool FOblique;
     TextRendering FRendering;
@@ -338,10 +430,13 @@ private:
     std::string FFamily;
     std::string FFile;
     mutable std::unordered_map<uint32_t, Glyph> FGlyphs;
-    mutable std::unordered_map<char32_t, const GlyphSet*> FFallbacks;
-    mutable std::unordered_map<std::string, std::unique_ptr<ShapedRun>, StringHash, std::equal_to<>> FRuns;
+    mutable std::unordered_map<uint32_t, const GlyphSet*> FFallbacks;
+    // One cache for each direction the text may be laid out in.
+    mutable std::unordered_map<std::string, std::unique_ptr<ShapedRun>, StringHash, std::equal_to<>> FRuns[3];
     mutable size_t FRunBytes = 0;  // text bytes of the runs in FRuns
+    mutable size_t FRunCount = 0;
     mutable std::string FLongText;
+    mutable TextDirection FLongDir = TextDirection::Auto;
     mutable std::unique_ptr<ShapedRun> FLongRun;
 };
 
@@ -376,7 +471,49 @@ bool BracketPairsAreCheap(const std::vector<FriBidiCharType>& types, const std::
 
 // Splits the text into runs of one direction, one face and one script,
 // orders the runs for display and shapes each with HarfBuzz.
-void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
+// Characters that are not drawn at all when no face has them: controls,
+// joiners, variation selectors, direction marks and the other default
+// ignorables, which the shaper hides.
+// Asked of every character shaped, so the common letters leave early.
+bool IsInvisible(char32_t cp) {
+    if (cp < 0x7F) return cp < 0x20;
+    if (cp < 0xA0) return true;
+    if (cp < 0x34F) return cp == 0xAD;
+    if (cp < 0x115F) return cp == 0x34F || cp == 0x61C;
+    if (cp < 0x200B) return cp <= 0x1160 || (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F);
+    if (cp < 0x2070) return cp <= 0x200F || (cp >= 0x202A && cp <= 0x202E) || cp >= 0x2060;
+    if (cp < 0xE0000)
+        return cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF || cp == 0xFFA0 ||
+               (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) || (cp >= 0x1D173 && cp <= 0x1D17A);
+    return cp <= 0xE0FFF;
+}
+
+}  // namespace
+
+TextDirection FirstStrongDirection(std::string_view text, size_t& at) {
+    int isolates = 0;
+    for (size_t p = 0; p < text.size();) {
+        const size_t start = p;
+        const char32_t cp = DecodeUtf8(text, p);
+        if (cp >= 0x2066 && cp <= 0x2068) {
+            ++isolates;
+        } else if (cp == 0x2069) {
+            if (isolates > 0) --isolates;
+        } else if (isolates == 0) {
+            const FriBidiCharType t = fribidi_get_bidi_type(cp);
+            if (t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL) {
+                at = start;
+                return t == FRIBIDI_TYPE_LTR ? TextDirection::LeftToRight : TextDirection::RightToLeft;
+            }
+        }
+    }
+    at = std::string_view::npos;
+    return TextDirection::Auto;
+}
+
+namespace {
+
+void ShapeText(const GlyphSet& primary, std::string_view text, TextDirection dir, ShapedRun& out) {
     std::vector<char32_t> cps;
     std::vector<uint32_t> offsets;
     cps.reserve(text.size());
@@ -387,6 +524,8 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
     }
     offsets.push_back(static_cast<uint32_t>(text.size()));
     const size_t n = cps.size();
+    out.Layout.Ascent = primary.Ascent;
+    out.Layout.Descent = primary.Descent;
     if (n == 0) return;
     const auto* chars = reinterpret_cast<const FriBidiChar*>(cps.data());
     static_assert(sizeof(FriBidiChar) == sizeof(char32_t) && sizeof(hb_codepoint_t) == sizeof(char32_t));
@@ -400,24 +539,39 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
         fribidi_get_bidi_types(chars, len, types.data());
         fribidi_get_bracket_types(chars, len, types.data(), brackets.data());
         if (!BracketPairsAreCheap(types, brackets)) std::fill(brackets.begin(), brackets.end(), FRIBIDI_NO_BRACKET);
-        FriBidiParType base = FRIBIDI_PAR_ON;
+        FriBidiParType base = dir == TextDirection::LeftToRight   ? FRIBIDI_PAR_LTR
+                              : dir == TextDirection::RightToLeft ? FRIBIDI_PAR_RTL
+                                                                  : FRIBIDI_PAR_ON;
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()) == 0)
             std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
         out.Layout.RightToLeft = FRIBIDI_IS_RTL(base);
     }
 
     // A face for each character: the chosen one when it has the glyph, else
-    // a fallback; marks stay with their base where its face has them.
+    // a fallback, else none (a hex box); marks stay with their base where
+    // its face has them.
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
     std::vector<const GlyphSet*> sets(n, &primary);
     std::vector<hb_script_t> scripts(n, HB_SCRIPT_COMMON);
+    std::vector<uint8_t> skipped(n, 0);  // marks and invisible characters, which shaping skips over
     hb_script_t last = HB_SCRIPT_INVALID;
     for (size_t i = 0; i < n; ++i) {
         const char32_t cp = cps[i];
-        if (i > 0 && IsMark(uf, cp) && sets[i - 1]->Has(cp))
+        // A character shown as an emoji by default, or asked to be by the
+        // selector after it, is drawn in colour where a colour face has it.
+        // Emoji shown so by default all lie in two ranges.
+        const bool emoji = !primary.Colour && cp >= 0x231A && (cp <= 0x2B55 || cp >= 0x1F000) &&
+                           ((i + 1 < n && cps[i + 1] == 0xFE0F) || IsEmojiPresentation(cp));
+        const GlyphSet* colour = emoji ? primary.FallbackFor(cp, true) : nullptr;
+        // Marks (and the joiners IsMark counts) begin at U+0300.
+        const bool mark = cp >= 0x300 && IsMark(uf, cp), invisible = IsInvisible(cp);
+        skipped[i] = mark || invisible;
+        if (colour && colour->Colour)
+            sets[i] = colour;
+        else if (i > 0 && mark && sets[i - 1] && sets[i - 1]->Has(cp))
             sets[i] = sets[i - 1];
-        else if (cp >= 0x20 && cp != 0x7F && !primary.Has(cp))
-            if (const GlyphSet* f = primary.FallbackFor(cp)) sets[i] = f;
+        else if (!invisible && !primary.Has(cp))
+            sets[i] = primary.FallbackFor(cp);
         hb_script_t s = hb_unicode_script(uf, cp);
         if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN)
             s = last;
@@ -434,10 +588,20 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
         size_t Begin, End;
         FriBidiLevel Level;
     };
+    // HarfBuzz's cost grows with the square of a stretch of marks or
+    // invisible characters (joiners, selectors), which it skips while
+    // matching, so a stretch longer than any writing needs is shaped in
+    // pieces: 30 000 marks on one Arabic letter took 1.8 s.
+    constexpr size_t kMaxMarkStretch = 64;
     std::vector<Run> runs;
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        while (j < n && levels[j] == levels[i] && sets[j] == sets[i] && scripts[j] == scripts[i]) ++j;
+        size_t stretch = skipped[i];
+        while (j < n && levels[j] == levels[i] && sets[j] == sets[i] && scripts[j] == scripts[i]) {
+            stretch = skipped[j] ? stretch + 1 : 0;
+            if (stretch > kMaxMarkStretch) break;
+            ++j;
+        }
         runs.push_back(Run{i, j, levels[i]});
         i = j;
     }
@@ -469,9 +633,24 @@ void ShapeText(const GlyphSet& primary, std::string_view text, ShapedRun& out) {
     };
     std::vector<Piece> pieces;
     std::vector<uint32_t> starts;
+    const char* const noFamily = "";
     for (const Run& r : runs) {
-        const GlyphSet& set = *sets[r.Begin];
         const bool rtl = r.Level & 1;
+        if (!sets[r.Begin]) {
+            // One box for each character, in display order.
+            for (size_t k = 0; k < r.End - r.Begin; ++k) {
+                const size_t i = rtl ? r.End - 1 - k : r.Begin + k;
+                const HexBox box(primary.Ascent + primary.Descent, cps[i]);
+                out.Glyphs.push_back(PlacedGlyph{nullptr, static_cast<uint32_t>(cps[i]), pen, 0, nullptr});
+                out.Layout.Clusters.push_back(
+                    TextCluster{offsets[i], offsets[i + 1], pen, pen + box.Advance, rtl, true, noFamily});
+                pen += box.Advance;
+            }
+            continue;
+        }
+        const GlyphSet& set = *sets[r.Begin];
+        out.Layout.Ascent = std::max(out.Layout.Ascent, set.Ascent);
+        out.Layout.Descent = std::max(out.Layout.Descent, set.Descent);
         hb_buffer_clear_contents(buf);
         // The whole text goes in as context, so that letters join across runs.
         hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(cps.data()), static_cast<int>(n),
@@ -539,6 +718,18 @@ uint32_t BlendSubpixel(uint32_t dst, uint32_t src, const uint8_t* cov) {
     return out;
 }
 
+// A premultiplied colour pixel (blue, green, red, alpha) over what is there.
+uint32_t BlendColour(uint32_t dst, const uint8_t* bgra) {
+    const unsigned a = bgra[3];
+    uint32_t out = 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 8 * k;
+        const unsigned d = (dst >> shift) & 0xFF;
+        out |= std::min(255u, bgra[k] + (d * (255 - a) + 127) / 255) << shift;
+    }
+    return out;
+}
+
 // Fills the rows [y, y + h) of the span [x0, x1), inside clip.
 void FillSpan(Surface& dst, const TRect& clip, int64_t x0, int64_t x1, int64_t y, int64_t h, uint32_t argb) {
     const int64_t l = std::max<int64_t>(x0, clip.Left), r = std::min<int64_t>(x1, clip.Right);
@@ -564,19 +755,26 @@ public:
     int Ascent() const override { return FGlyphs.Ascent; }
     int Descent() const override { return FGlyphs.Descent; }
 
-    int TextWidth(std::string_view text) const override { return FGlyphs.Shape(text).Layout.Width; }
+    using FontFace::DrawText;
+    using FontFace::Layout;
 
-    const TextLayout& Layout(std::string_view text) const override { return FGlyphs.Shape(text).Layout; }
+    const TextLayout& Layout(std::string_view text, TextDirection dir) const override {
+        return FGlyphs.Shape(text, dir).Layout;
+    }
 
-    void DrawText(Surface& dst, const TRect& clipIn, int x, int y, std::string_view text,
-                  uint32_t argb) const override {
+    void DrawText(Surface& dst, const TRect& clipIn, int x, int y, std::string_view text, uint32_t argb,
+                  TextDirection dir) const override {
         const TRect clip = ClipToSurface(dst, clipIn);
         if (clip.IsEmpty()) return;
-        const ShapedRun& run = FGlyphs.Shape(text);
+        const ShapedRun& run = FGlyphs.Shape(text, dir);
         const int64_t baseline = int64_t{y} + FGlyphs.Ascent;
         for (const PlacedGlyph& pg : run.Glyphs) {
             const int64_t pen = int64_t{x} + pg.X;
             if (pen >= clip.Right + FGlyphs.PixelSize) break;
+            if (!pg.Set) {
+                DrawHexBox(dst, clip, pen, int64_t{y}, pg.Index, argb);
+                continue;
+            }
             if (!pg.Rendered) pg.Rendered = &pg.Set->Get(pg.Index);
             const Glyph& g = *pg.Rendered;
             BlitGlyph(dst, clip, g, pen + g.Left, baseline - pg.Y - g.Top, argb);
@@ -602,6 +800,35 @@ public:
     }
 
 private:
+    // The frame, then the code point's digits, upper row first, each dot a
+    // square of the box's scale.
+    void DrawHexBox(Surface& dst, const TRect& clip, int64_t pen, int64_t lineTop, char32_t cp, uint32_t argb) const {
+        // Dots of each hex digit, three bits to a row, five rows.
+        static constexpr uint16_t kDigits[16] = {
+            075557, 026227, 071747, 071717, 055711, 074717, 074757, 071111,
+            075757, 075717, 075755, 065656, 074447, 065556, 074747, 074744,
+        };
+        const int lineHeight = FGlyphs.Ascent + FGlyphs.Descent;
+        const HexBox box(lineHeight, cp);
+        const int s = box.Scale;
+        const int64_t left = pen + s, top = lineTop + (lineHeight - box.Height) / 2;
+        const int64_t right = left + box.Width, bottom = top + box.Height;
+        FillSpan(dst, clip, left, right, top, 1, argb);
+        FillSpan(dst, clip, left, right, bottom - 1, 1, argb);
+        FillSpan(dst, clip, left, left + 1, top, box.Height, argb);
+        FillSpan(dst, clip, right - 1, right, top, box.Height, argb);
+        const int digits = 2 * box.Columns;
+        const int64_t innerTop = top + (box.Height - 11 * s) / 2;
+        for (int d = 0; d < digits; ++d) {
+            const unsigned value = (static_cast<uint32_t>(cp) >> (4 * (digits - 1 - d))) & 0xF;
+            const int64_t dx = left + 1 + s + (d % box.Columns) * 4 * s, dy = innerTop + (d / box.Columns) * 6 * s;
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if ((kDigits[value] >> (3 * (4 - row) + (2 - col))) & 1)
+                        FillSpan(dst, clip, dx + col * s, dx + (col + 1) * s, dy + row * s, s, argb);
+        }
+    }
+
     static void BlitGlyph(Surface& dst, const TRect& clip, const Glyph& g, int64_t left, int64_t top,
                           uint32_t argb) {
         const int64_t x0 = std::max<int64_t>(left, clip.Left), x1 = std::min<int64_t>(left + g.Width, clip.Right);
@@ -610,7 +837,10 @@ private:
         for (int64_t y = y0; y < y1; ++y) {
             const uint8_t* cov = g.Coverage.data() + static_cast<size_t>(y - top) * stride;
             uint32_t* row = dst.Row(static_cast<int>(y));
-            if (g.Channels == 3) {
+            if (g.Channels == 4) {
+                for (int64_t x = x0; x < x1; ++x)
+                    if (const uint8_t* c = cov + static_cast<size_t>(x - left) * 4; c[3]) row[x] = BlendColour(row[x], c);
+            } else if (g.Channels == 3) {
                 for (int64_t x = x0; x < x1; ++x) {
                     const uint8_t* c = cov + static_cast<size_t>(x - left) * 3;
                     if (c[0] | c[1] | c[2]) row[x] = BlendSubpixel(row[x], argb, c);
@@ -822,15 +1052,31 @@ public:
         return *faceIt->second;
     }
 
-    const GlyphSet* Fallback(const GlyphSet& primary, char32_t cp) {
-        // Faces already in use come first, so a line of CJK text uses one face.
+    const GlyphSet* Fallback(const GlyphSet& primary, char32_t cp, bool emoji) {
+        if (emoji) {
+            for (const GlyphSet* f : FFallbackSets)
+                if (f->Colour && f->PixelSize == primary.PixelSize && f->Has(cp)) return f;
+            Match m;
+            FT_Face face = nullptr;
+            if (MatchFont(Config(), "emoji", 0, m, cp) && Open(m, face, true)) {
+                if (FT_HAS_COLOR(face) && FT_Get_Char_Index(face, cp)) {
+                    const GlyphSet* f = &Set(m, face, primary.PixelSize, primary.Rendering(), primary.Style());
+                    FFallbackSets.push_back(f);
+                    return f;
+                }
+                FT_Done_Face(face);
+            }
+            return nullptr;
+        }
+        // Faces already in use come first, so a line of CJK text uses one
+        // face; a colour face only where fontconfig finds no other.
         for (const GlyphSet* f : FFallbackSets)
-            if (f->PixelSize == primary.PixelSize && f->Rendering() == primary.Rendering() &&
+            if (!f->Colour && f->PixelSize == primary.PixelSize && f->Rendering() == primary.Rendering() &&
                 f->Style() == primary.Style() && f->Has(cp))
                 return f;
         Match m;
         FT_Face face = nullptr;
-        if (!MatchFont(Config(), primary.Family(), primary.Style(), m, cp) || !Open(m, face)) return nullptr;
+        if (!MatchFont(Config(), primary.Family(), primary.Style(), m, cp) || !Open(m, face, true)) return nullptr;
         if (!FT_Get_Char_Index(face, cp)) {
             FT_Done_Face(face);
             return nullptr;
@@ -880,9 +1126,11 @@ private:
         return *it->second;
     }
 
-    bool Open(const Match& m, FT_Face& face) {
+    // Outline faces only; for a fallback, colour bitmap faces too (emoji),
+    // which draw no text of the main face.
+    bool Open(const Match& m, FT_Face& face, bool colour = false) {
         if (!OpenFontFile(FLibrary, m.File, m.Index, face)) return false;
-        if (!FT_IS_SCALABLE(face)) {
+        if (!FT_IS_SCALABLE(face) && !(colour && FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face))) {
             FT_Done_Face(face);
             face = nullptr;
             return false;
@@ -901,7 +1149,9 @@ private:
     std::vector<const GlyphSet*> FFallbackSets;
 };
 
-const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp) { return Engine::Instance().Fallback(primary, cp); }
+const GlyphSet* FindFallback(const GlyphSet& primary, char32_t cp, bool emoji) {
+    return Engine::Instance().Fallback(primary, cp, emoji);
+}
 
 }  // namespace
 

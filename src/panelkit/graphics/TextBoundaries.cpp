@@ -68,7 +68,73 @@ bool AllWhiteSpace(std::string_view s, size_t begin, size_t end) {
 
 int32_t At(size_t pos) { return static_cast<int32_t>(pos); }
 
+// The walkers' own iterators and texts, apart from those of the one-off
+// calls above, which editing may make while a paragraph is walked.
+struct WalkerState {
+    UBreakIterator* Iter = nullptr;
+    UText Text = UTEXT_INITIALIZER;
+    bool Busy = false;
+    ~WalkerState() {
+        if (Iter) ubrk_close(Iter);
+        utext_close(&Text);
+    }
+};
+
+WalkerState& StateFor(BoundaryWalker::Kind kind) {
+    thread_local WalkerState states[2];
+    return states[kind == BoundaryWalker::LineBreaks ? 0 : 1];
+}
+
 }  // namespace
+
+BoundaryWalker::BoundaryWalker(Kind kind, std::string_view s) : FKind(kind), FText(s) {
+    if (s.empty() || s.size() > kMaxIcuText) return;
+    WalkerState& st = StateFor(kind);
+    if (st.Busy) return;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!st.Iter) {
+        st.Iter = ubrk_open(kind == LineBreaks ? UBRK_LINE : UBRK_CHARACTER, "", nullptr, 0, &status);
+        if (U_FAILURE(status)) {
+            st.Iter = nullptr;
+            return;
+        }
+    }
+    utext_openUTF8(&st.Text, s.data(), static_cast<int64_t>(s.size()), &status);
+    if (U_FAILURE(status)) return;
+    ubrk_setUText(st.Iter, &st.Text, &status);
+    if (U_FAILURE(status)) return;
+    st.Busy = true;
+    FIter = st.Iter;
+}
+
+BoundaryWalker::~BoundaryWalker() {
+    if (FIter) StateFor(FKind).Busy = false;
+}
+
+size_t BoundaryWalker::Following(size_t pos) {
+    if (pos >= FText.size()) return FText.size();
+    if (!FIter) {
+        // Without ICU: characters by the simple rules, and lines after spaces.
+        if (FKind == Graphemes) return NextGrapheme(FText, pos);
+        size_t at = NextGrapheme(FText, pos);
+        while (at < FText.size() && (FText[at] == ' ' || FText[at - 1] != ' ')) at = NextGrapheme(FText, at);
+        return at;
+    }
+    auto* bi = static_cast<UBreakIterator*>(FIter);
+    // Walking on from the boundary before is the iterator's cheap path;
+    // a jump makes it look back for a safe place to start from.
+    int32_t b;
+    if (pos == FLast && ubrk_current(bi) == At(pos))
+        b = ubrk_next(bi);
+    else
+        b = ubrk_following(bi, At(pos));
+    FLast = b == UBRK_DONE ? FText.size() : static_cast<size_t>(b);
+    return FLast;
+}
+
+bool IsEmojiPresentation(char32_t cp) {
+    return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EMOJI_PRESENTATION);
+}
 
 size_t NextGraphemeBoundary(std::string_view s, size_t pos) {
     if (pos >= s.size()) return s.size();

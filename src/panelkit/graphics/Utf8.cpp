@@ -130,44 +130,6 @@ size_t NextGrapheme(std::string_view s, size_t pos) {
     return pos;
 }
 
-bool IsIdeographic(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x2FFF) ||    // radicals, ideographic description
-           (cp >= 0x3000 && cp <= 0x303F) ||    // CJK symbols and punctuation
-           (cp >= 0x3040 && cp <= 0x30FF) ||    // kana
-           (cp >= 0x3100 && cp <= 0x31FF) ||    // bopomofo, kana extensions
-           (cp >= 0x3200 && cp <= 0x4DBF) ||    // enclosed, compatibility, extension A
-           (cp >= 0x4E00 && cp <= 0x9FFF) ||    // unified ideographs
-           (cp >= 0xA000 && cp <= 0xA4CF) ||    // Yi
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||    // Hangul syllables
-           (cp >= 0xF900 && cp <= 0xFAFF) ||    // compatibility ideographs
-           (cp >= 0xFF00 && cp <= 0xFFEF) ||    // full-width forms
-           (cp >= 0x20000 && cp <= 0x3FFFF);    // supplementary ideographic planes
-}
-
-bool ForbidsBreakBefore(char32_t cp) {
-    switch (cp) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B:  // commas, stops, colons
-        case 0xFF01: case 0xFF1F: case 0x30FC: case 0x3005:                            // ! ? long vowel, repeat
-        case 0x300D: case 0x300F: case 0x3009: case 0x300B: case 0x3011: case 0x3015:  // closing brackets
-        case 0xFF09: case 0xFF3D: case 0xFF5D:
-        case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063:  // small kana
-        case 0x3083: case 0x3085: case 0x3087: case 0x30A1: case 0x30A3: case 0x30A5:
-        case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7:
-        case ')': case ']': case '}': case ',': case '.': case '!': case '?': case ':': case ';':
-            return true;
-        default: return false;
-    }
-}
-
-bool ForbidsBreakAfter(char32_t cp) {
-    switch (cp) {
-        case 0x300C: case 0x300E: case 0x3008: case 0x300A: case 0x3010: case 0x3014:  // opening brackets
-        case 0xFF08: case 0xFF3B: case 0xFF5B: case '(': case '[': case '{':
-            return true;
-        default: return false;
-    }
-}
-
 char32_t FoldCase(char32_t cp) {
     if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
     // The C.UTF-8 locale carries the whole Unicode case table; it is looked up

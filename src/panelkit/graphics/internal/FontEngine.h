@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,19 @@ struct TextCluster {
 struct TextLayout {
     int Width = 0;
     bool RightToLeft = false;  // the direction of the paragraph, from its first strong letter
+    // Pixels above and below the baseline that the faces drawing the text
+    // need: the main face's, or more where a fallback face is taller.
+    int Ascent = 0;
+    int Descent = 0;
     std::vector<TextCluster> Clusters;
 };
+
+// The direction a text is laid out in: from its first strong letter, or given.
+enum class TextDirection : uint8_t { Auto, LeftToRight, RightToLeft };
+
+// The direction of a paragraph by its first strong letter (isolated runs
+// skipped), and that letter's byte offset; Auto and npos when it has none.
+TextDirection FirstStrongDirection(std::string_view text, size_t& at);
 
 // A resolved, rendered font face at one pixel size and style. Faces live in
 // a process-wide cache and are never freed while the program runs, so
@@ -53,17 +65,24 @@ public:
     int LineHeight() const { return Ascent() + Descent(); }
 
     // Advance width of the shaped text in pixels: exactly what DrawText covers.
-    virtual int TextWidth(std::string_view text) const = 0;
+    int TextWidth(std::string_view text, TextDirection dir = TextDirection::Auto) const {
+        return Layout(text, dir).Width;
+    }
 
     // The shaped text. The reference stays valid until the next call that
     // shapes text on any face.
-    virtual const TextLayout& Layout(std::string_view text) const = 0;
+    virtual const TextLayout& Layout(std::string_view text, TextDirection dir) const = 0;
+    const TextLayout& Layout(std::string_view text) const { return Layout(text, TextDirection::Auto); }
 
     // Draws text with the top of its line box at (x, y) in surface
     // coordinates, touching only pixels inside clip (which must lie inside the
-    // surface). Glyph coverage is blended over what is there.
-    virtual void DrawText(Surface& dst, const TRect& clip, int x, int y, std::string_view text,
-                          uint32_t argb) const = 0;
+    // surface). Glyph coverage is blended over what is there; colour glyphs
+    // (emoji) are drawn in their own colours.
+    virtual void DrawText(Surface& dst, const TRect& clip, int x, int y, std::string_view text, uint32_t argb,
+                          TextDirection dir) const = 0;
+    void DrawText(Surface& dst, const TRect& clip, int x, int y, std::string_view text, uint32_t argb) const {
+        DrawText(dst, clip, x, y, text, argb, TextDirection::Auto);
+    }
 
     // Underline of the pixel span [x0, x1) of a line drawn at y, in the
     // face's underline position and thickness.

@@ -31,13 +31,6 @@ std::string ToValidUtf8(std::string_view s);
 // follow it; a CR LF pair; a pair of regional indicators.
 size_t NextGrapheme(std::string_view s, size_t pos);
 
-// Line breaking: a line may break after a space, and before or after an
-// ideograph (Han, kana, Hangul, full-width forms), except before closing and
-// after opening punctuation.
-bool IsIdeographic(char32_t cp);
-bool ForbidsBreakBefore(char32_t cp);
-bool ForbidsBreakAfter(char32_t cp);
-
 // Simple one-to-one case folding for the alphabets with case (Latin, Greek,
 // Cyrillic, Armenian, Georgian and the full-width Latin letters).
 char32_t FoldCase(char32_t cp);
