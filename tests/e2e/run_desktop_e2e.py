@@ -12,7 +12,7 @@ Exits 77 (skip) when Xvfb or xdotool is not installed.
 """
 import sys
 
-from run_demo_e2e import CB_RES, FACE, at, click, start_demo, wait_for
+from run_demo_e2e import CB_RES, FACE, at, click, end, start_demo, wait_for
 from run_window_e2e import check, display_env, main_for, pixel, screenshot, start_xvfb, stop, xdotool
 
 CB_ST = (201, 128, 105, 19)
@@ -41,9 +41,7 @@ def lost_click(env, exe):
         xdotool(env, 'click', '1')
         wait_for(env, list_open, 'the click on the box after the keyboard-opened list was lost', timeout=10)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        end(proc)
 
 
 def crop(shot, rect):
@@ -73,9 +71,7 @@ def wheel_scrolls_list(env, exe):
         xdotool(env, 'click', '5')
         wait_for(env, lambda s: crop(s, rows) != before, 'the wheel did not scroll the open list', timeout=10)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        end(proc)
 
 
 WHITE = (255, 255, 255)       # clWindow, the list's background
@@ -104,9 +100,7 @@ def popup_list_past_form(env, exe):
         click(env, (100, 180))
         wait_for(env, lambda s: pixel(s, *at(*outside)) == before, 'the list did not shut after a click outside it')
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        end(proc)
 
 
 def run(exe):

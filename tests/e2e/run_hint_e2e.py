@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from run_demo_e2e import wait_for
+from run_demo_e2e import end, wait_for
 from run_window_e2e import display_env, main_for, pixel, spawn, start_xvfb, stop, xdotool
 
 CLIENT = (200, 100)             # the form's Left and Top plus its frame
@@ -69,9 +69,7 @@ def hint_shows_and_goes(env, exe):
             wait_for(env, lambda s: pixel(s, *probe) != INFO_BK, 'the hint stayed after the pointer left the panel',
                      timeout=10)
         finally:
-            if proc is not None and proc.poll() is None:
-                proc.kill()
-                proc.wait()
+            end(proc)
 
 
 def run(exe):
