@@ -142,6 +142,8 @@ private:
 
     Window* Find(WindowId w);
     bool PresentRendered(Window& win, const TRect* rects, int count);
+    // A frame reached the screen: the first-frame signal and OnPresented.
+    void Presented(WindowId w, const TRect* rects, int count);
     // After a size or display change: true, with ev a DpiChanged event, if
     // the window's pixels per point changed.
     bool TakeScale(Window& win, BackendEvent& ev);

@@ -525,14 +525,7 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     Window* win = Find(w);
     if (!win || count <= 0) return;
     if (win->Renderer) {
-        if (!PresentRendered(*win, rects, count)) return;
-        if (FFirstFrameFd >= 0) {
-            const char one = '1';
-            (void)!::write(FFirstFrameFd, &one, 1);
-            ::close(FFirstFrameFd);
-            FFirstFrameFd = -1;
-        }
-        if (OnPresented) OnPresented(w, rects, count);
+        if (PresentRendered(*win, rects, count)) Presented(w, rects, count);
         return;
     }
     // Re-fetched every time: SDL replaces the surface after a resize.
@@ -568,6 +561,10 @@ void SdlBackend::Present(WindowId w, const TRect* rects, int count) {
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
     if (done.empty()) return;
     SDL_UpdateWindowSurfaceRects(win->Handle, done.data(), static_cast<int>(done.size()));
+    Presented(w, rects, count);
+}
+
+void SdlBackend::Presented(WindowId w, const TRect* rects, int count) {
     if (FFirstFrameFd >= 0) {
         const char one = '1';
         (void)!::write(FFirstFrameFd, &one, 1);
