@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Surface.h>
@@ -13,7 +14,7 @@ namespace panelkit {
 
 // Work besides the display's that the loop's wait must sleep on (the
 // accessibility bus): its descriptors are polled along with the display's.
-class IWaitSource {
+class PANELKIT_API IWaitSource {
 public:
     // Fills at most `capacity` descriptors and returns how many; may shorten
     // timeoutMs (-1: no limit).
@@ -31,7 +32,7 @@ constexpr WindowId kNoWindow = 0;
 
 // What the OS tells the application. Coordinates are the window's client
 // coordinates.
-struct BackendEvent {
+struct PANELKIT_API BackendEvent {
     enum Kind : uint8_t {
         NoEvent,
         MouseMove,
@@ -77,7 +78,7 @@ struct BackendEvent {
     std::string Text;
 };
 
-struct WindowParams {
+struct PANELKIT_API WindowParams {
     std::string Title;
     int32_t Left = 0;  // screen position of the client area
     int32_t Top = 0;
@@ -91,7 +92,7 @@ struct WindowParams {
 
 // The seam to the OS. One implementation keeps everything in memory for
 // tests, the other opens real windows through SDL2.
-class IBackend {
+class PANELKIT_API IBackend {
 public:
     virtual ~IBackend() = default;
 

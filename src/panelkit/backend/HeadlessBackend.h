@@ -6,13 +6,14 @@
 #include <vector>
 
 #include <panelkit/backend/Backend.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // Everything in memory: windows are surfaces, time is a virtual clock that
 // tests advance, input is scripted in screen coordinates, message boxes are
 // recorded instead of shown.
-class HeadlessBackend : public IBackend {
+class PANELKIT_API HeadlessBackend : public IBackend {
 public:
     struct Window {
         WindowParams Params;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <panelkit/backend/Backend.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -9,6 +10,6 @@ namespace panelkit {
 // ENoDisplay, naming what it tried, when no display can be opened. Nothing
 // of SDL or X11 is declared to the program: it may include their headers
 // before or after ours.
-std::unique_ptr<IBackend> CreateSdlBackend();
+PANELKIT_API std::unique_ptr<IBackend> CreateSdlBackend();
 
 }  // namespace panelkit

@@ -2,13 +2,14 @@
 #include <cstdint>
 
 #include <panelkit/components/Images.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A windowless button: a glyph from an image list placed by Layout at one
 // edge, and a caption in the rest drawn with an effect that follows the look.
 // Its own Visible flag blanks it to a block of Color without hiding it.
-class TImButton : public TImages {
+class PANELKIT_API TImButton : public TImages {
 public:
     explicit TImButton(TComponent* owner);
     ~TImButton() override;

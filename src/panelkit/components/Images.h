@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include <panelkit/controls/GraphicControl.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/ImageList.h>
 
 namespace panelkit {
@@ -15,7 +16,7 @@ using TBorderWidth = int32_t;
 // A windowless picture control showing one image of an image list: image 0
 // at rest, image 1 in a raised frame on hover, image 3 in a sunken frame
 // while pressed, image 2 while disabled (each falling back to image 0).
-class TImages : public TGraphicControl {
+class PANELKIT_API TImages : public TGraphicControl {
 public:
     explicit TImages(TComponent* owner);
     ~TImages() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -6,6 +7,6 @@ namespace panelkit {
 // calls it before it reads a description that names them (the demo does so
 // on its way from main to its form); calling it again does nothing. Nothing
 // is registered before main, so a static link cannot lose it.
-void RegisterComponentClasses();
+PANELKIT_API void RegisterComponentClasses();
 
 }  // namespace panelkit

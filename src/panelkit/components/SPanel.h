@@ -3,6 +3,7 @@
 
 #include <panelkit/controls/Panel.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -16,7 +17,7 @@ using TSlideEvent = TEvent<void(TObject* Sender, uint16_t Step, bool Hiding)>;
 // A panel that slides out of sight toward a side or corner under its own
 // timer and back again, can be dragged and edge-resized with the mouse, and
 // reports the pointer entering and leaving it.
-class TSPanel : public TPanel {
+class PANELKIT_API TSPanel : public TPanel {
 public:
     // GripMode flags.
     static constexpr uint8_t gmMove = 1;

@@ -3,6 +3,7 @@
 
 #include <panelkit/components/ImButton.h>
 #include <panelkit/components/SPanel.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -12,7 +13,7 @@ class TImageList;
 // A sliding panel with a caption bar (an image button across its top edge).
 // Clicking the bar rolls the panel up to the bar and down again; with
 // AutoHide the pointer leaving and entering the panel does the same.
-class TToolPanel : public TSPanel {
+class PANELKIT_API TToolPanel : public TSPanel {
 public:
     explicit TToolPanel(TComponent* owner);
     ~TToolPanel() override;

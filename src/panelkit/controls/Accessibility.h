@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -79,7 +80,7 @@ enum class TAccChange : uint8_t {
 
 // Hears the changes while assistive technology is connected. Without it the
 // pointer is null, so a change costs the control one test.
-class IAccessibleSink {
+class PANELKIT_API IAccessibleSink {
 public:
     virtual void AccessibleChanged(TControl* c, TAccChange what) = 0;
     virtual void AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) {
@@ -90,7 +91,7 @@ protected:
     ~IAccessibleSink() = default;
 };
 
-extern IAccessibleSink* AccessibleSink;
+extern PANELKIT_API IAccessibleSink* AccessibleSink;
 
 inline void AccessibleNotify(TControl* c, TAccChange what) {
     if (AccessibleSink) AccessibleSink->AccessibleChanged(c, what);
@@ -101,7 +102,7 @@ inline void AccessibleTextNotify(TControl* c, TAccTextChange what, int offset, s
 }
 
 // One action a control offers assistive technology ("click", "press").
-struct TAccAction {
+struct PANELKIT_API TAccAction {
     const char* Name;
     const char* Description;
 };

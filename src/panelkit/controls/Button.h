@@ -1,5 +1,6 @@
 #pragma once
 #include <panelkit/controls/ButtonControl.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -7,7 +8,7 @@ namespace panelkit {
 // pointer over it, and clicks when the button is released over it; with the
 // focus it wears a dark outer border and a dotted focus outline, and Space or
 // Enter click it.
-class TButton : public TButtonControl {
+class PANELKIT_API TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* owner);
     PANELKIT_CLASS(TButton);

@@ -1,5 +1,6 @@
 #pragma once
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Chrome.h>
 
 namespace panelkit {
@@ -8,7 +9,7 @@ namespace panelkit {
 // tracked while the pointer moves in and out, released over the control to
 // act (Pressed), and a caption whose accelerator is the mnemonic. The
 // control takes the focus and draws its own clicks.
-class TButtonControl : public TCustomControl {
+class PANELKIT_API TButtonControl : public TCustomControl {
 public:
     explicit TButtonControl(TComponent* owner);
     PANELKIT_CLASS_NAME(TButtonControl);

@@ -1,12 +1,13 @@
 #pragma once
 #include <panelkit/controls/ButtonControl.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // What a check box and a radio button share: a glyph beside the caption, a
 // Checked state, and a press that ends in Toggle. Alignment places the caption: taRightJustify (the default) to the
 // right of the glyph, taLeftJustify to its left.
-class TCheckControl : public TButtonControl {
+class PANELKIT_API TCheckControl : public TButtonControl {
 public:
     explicit TCheckControl(TComponent* owner);
     PANELKIT_CLASS(TCheckControl);
@@ -50,7 +51,7 @@ private:
 
 // A check box: a click, Space or its mnemonic toggles it, and every change
 // of Checked (the user's or the program's) raises OnClick once.
-class TCheckBox : public TCheckControl {
+class PANELKIT_API TCheckBox : public TCheckControl {
 public:
     explicit TCheckBox(TComponent* owner);
     PANELKIT_CLASS(TCheckBox);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Strings.h>
 
 namespace panelkit {
@@ -33,7 +34,7 @@ enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDra
 // the box paints and passes its input to: the box keeps the focus, the
 // caret and text input, so that it stays one tab stop and one control to
 // assistive technology (a combo box with the text interface).
-class TComboBox : public TCustomControl {
+class PANELKIT_API TComboBox : public TCustomControl {
 public:
     explicit TComboBox(TComponent* owner);
     ~TComboBox() override;

@@ -5,6 +5,7 @@
 
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Messages.h>
 #include <panelkit/core/Types.h>
 #include <panelkit/controls/Accessibility.h>
@@ -38,7 +39,7 @@ inline constexpr int kMaxControlExtent = 1000000;
 // above the maximum wins, so a control never gets smaller than asked. Stored
 // in a description as a property block (Constraints { MinWidth = 300 }).
 // A limit below 0 is taken as 0, one above kMaxControlExtent as that.
-class TSizeConstraints : public TObject {
+class PANELKIT_API TSizeConstraints : public TObject {
 public:
     static const TClassInfo& StaticClassInfo();
     bool Empty() const { return !FMinWidth && !FMinHeight && !FMaxWidth && !FMaxHeight; }
@@ -87,7 +88,7 @@ private:
 // Base of every visual control: bounds in the parent's client coordinates,
 // visibility, enabled state, cursor, colour, font, caption, message dispatch
 // and the mouse methods.
-class TControl : public TComponent {
+class PANELKIT_API TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
@@ -379,10 +380,10 @@ private:
 
 // The character after the first lone '&' of a caption ("&Go" gives 'G';
 // "&&" stands for an ampersand), as a code point; 0 when there is none.
-char32_t CaptionMnemonic(std::string_view caption);
+PANELKIT_API char32_t CaptionMnemonic(std::string_view caption);
 // Whether a mnemonic answers a key's character: ASCII letters either case,
 // any other code point as it is.
-bool MnemonicMatches(char32_t mnemonic, char32_t key);
+PANELKIT_API bool MnemonicMatches(char32_t mnemonic, char32_t key);
 
 inline TShiftState ShiftFromWParam(intptr_t w) { return static_cast<TShiftState>(w & 0xFF); }
 

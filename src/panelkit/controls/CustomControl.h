@@ -1,10 +1,11 @@
 #pragma once
 #include <panelkit/controls/WinControl.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A windowed control that paints itself through Canvas.
-class TCustomControl : public TWinControl {
+class PANELKIT_API TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
     PANELKIT_CLASS_NAME(TCustomControl);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -19,7 +20,7 @@ namespace panelkit {
 // text interface counts bytes, as it is declared. OnChange follows every
 // change of Text, the user's and the program's, but not a description's
 // while it loads.
-class TEdit : public TCustomControl {
+class PANELKIT_API TEdit : public TCustomControl {
 public:
     explicit TEdit(TComponent* owner);
     PANELKIT_CLASS(TEdit);

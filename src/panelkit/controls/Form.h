@@ -7,6 +7,7 @@
 #include <panelkit/backend/Backend.h>
 #include <panelkit/controls/CustomControl.h>
 #include <panelkit/controls/FormHost.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -14,7 +15,7 @@ namespace panelkit {
 // its outer size; the client area is smaller by the frame and caption bar.
 // The form keeps what belongs to its window: the dirty region, the mouse
 // capture, the control under the pointer and the focused control.
-class TForm : public TCustomControl {
+class PANELKIT_API TForm : public TCustomControl {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include <panelkit/backend/Backend.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -14,7 +15,7 @@ class TForm;
 // it; a form made while no host is registered uses NullFormHost(), which
 // has no backend, so that no control needs to ask whether there is an
 // application.
-class IFormHost {
+class PANELKIT_API IFormHost {
 public:
     // Every form, popups included, tells its host when it comes and goes.
     virtual void FormCreated(TForm* f) = 0;
@@ -47,10 +48,10 @@ protected:
 };
 
 // The host that has nothing: no backend, errors dropped.
-IFormHost& NullFormHost();
+PANELKIT_API IFormHost& NullFormHost();
 // The host new forms attach to: the registered one, else NullFormHost().
-IFormHost& CurrentFormHost();
+PANELKIT_API IFormHost& CurrentFormHost();
 // The application registers itself while it lives (null: none).
-void SetCurrentFormHost(IFormHost* host);
+PANELKIT_API void SetCurrentFormHost(IFormHost* host);
 
 }  // namespace panelkit

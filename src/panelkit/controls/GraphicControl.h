@@ -1,10 +1,11 @@
 #pragma once
 #include <panelkit/controls/Control.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A windowless control that paints on its parent's window through Canvas.
-class TGraphicControl : public TControl {
+class PANELKIT_API TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* owner) : TControl(owner) {}
     PANELKIT_CLASS_NAME(TGraphicControl);

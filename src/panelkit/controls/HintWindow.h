@@ -3,16 +3,17 @@
 #include <string_view>
 
 #include <panelkit/controls/PopupWindow.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // The part of a hint shown in its window: everything before the first '|'
 // (the rest is the long hint, for a status line).
-std::string GetShortHint(std::string_view hint);
+PANELKIT_API std::string GetShortHint(std::string_view hint);
 
 // The popup a hint shows in: the text on the system's info background in a
 // one-pixel dark frame, placed below the pointer and kept on the work area.
-class THintWindow : public TPopupWindow {
+class PANELKIT_API THintWindow : public TPopupWindow {
 public:
     THintWindow(TComponent* owner, IFormHost& host);
     PANELKIT_CLASS_NAME(THintWindow);

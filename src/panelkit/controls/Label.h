@@ -1,13 +1,14 @@
 #pragma once
 #include <panelkit/controls/GraphicControl.h>
 #include <panelkit/controls/WinControl.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // Static text on its parent: the caption in the label's font, filled with
 // Color behind it unless Transparent. With AutoSize on it takes the size of
 // its text (keeping its width when WordWrap is on). Never takes the focus.
-class TLabel : public TGraphicControl {
+class PANELKIT_API TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner);
     PANELKIT_CLASS(TLabel);

@@ -1,12 +1,13 @@
 #pragma once
 #include <panelkit/controls/CustomControl.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Chrome.h>
 
 namespace panelkit {
 
 // The platform panel: optional outer and inner bevels around a border, a
 // fill in Color and a caption drawn in the middle.
-class TCustomPanel : public TCustomControl {
+class PANELKIT_API TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* owner);
     PANELKIT_CLASS(TCustomPanel);
@@ -36,7 +37,7 @@ private:
     TAlignment FAlignment = taCenter;
 };
 
-class TPanel : public TCustomPanel {
+class PANELKIT_API TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
     PANELKIT_CLASS(TPanel);

@@ -1,5 +1,6 @@
 #pragma once
 #include <panelkit/controls/Form.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -7,7 +8,7 @@ namespace panelkit {
 // their form's edges: an open drop-down list, a hint. It never takes the
 // keyboard (its form's focused control keeps it) and has no frame; Left and
 // Top are its screen position.
-class TPopupWindow : public TForm {
+class PANELKIT_API TPopupWindow : public TForm {
 public:
     // `parent` is the form whose window it belongs to (null for none); the
     // window comes from `host`.

@@ -1,12 +1,13 @@
 #pragma once
 #include <panelkit/controls/CheckBox.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A radio button: one of the radio buttons sharing its parent. Checking it
 // (by a click, Space, its mnemonic or in code) unchecks the others and
 // raises OnClick; it is never unchecked by the user.
-class TRadioButton : public TCheckControl {
+class PANELKIT_API TRadioButton : public TCheckControl {
 public:
     explicit TRadioButton(TComponent* owner);
     PANELKIT_CLASS(TRadioButton);

@@ -3,13 +3,14 @@
 #include <vector>
 
 #include <panelkit/controls/Control.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A control with a window of its own: it holds child controls, receives
 // WM_SIZE once its window exists, can take the keyboard focus, and honours
 // WM_SETREDRAW.
-class TWinControl : public TControl {
+class PANELKIT_API TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;

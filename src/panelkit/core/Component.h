@@ -5,6 +5,7 @@
 
 #include <panelkit/core/ClassDecl.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -23,7 +24,7 @@ class TComponentTracker;
 
 // Base of everything that lives in a form: an owner that frees it, a name,
 // and free notification for references that may outlive their target.
-class TComponent : public TObject {
+class PANELKIT_API TComponent : public TObject {
 public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
@@ -109,7 +110,7 @@ private:
 //     TComponentTracker alive(this);
 //     OnSlide(this, ...);
 //     if (alive.Deleted()) return;
-class TComponentTracker {
+class PANELKIT_API TComponentTracker {
 public:
     explicit TComponentTracker(TComponent* c) : FTarget(c) {
         if (c) {

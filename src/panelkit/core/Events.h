@@ -3,11 +3,12 @@
 #include <string>
 #include <utility>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 
 namespace panelkit {
 
-class TObject {
+class PANELKIT_API TObject {
 public:
     virtual ~TObject() = default;
 };

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A message as the controls' dispatch sees it: an id, two parameters and a
 // result. Perform delivers one synchronously.
-struct TMessage {
+struct PANELKIT_API TMessage {
     uint32_t Msg = 0;
     intptr_t WParam = 0;
     intptr_t LParam = 0;
@@ -83,7 +84,7 @@ inline int32_t PointY(intptr_t lp) { return static_cast<int32_t>(static_cast<uin
 
 // An input method's composition (WM_IME_COMPOSITION): the text shown so far,
 // and the caret and highlighted span inside it, in bytes.
-struct TComposition {
+struct PANELKIT_API TComposition {
     const char* Text = "";
     int32_t Length = 0;  // bytes of Text
     int32_t Cursor = 0;

@@ -17,6 +17,7 @@
 #include <panelkit/core/CaseFold.h>
 #include <panelkit/core/ClassDecl.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 
 namespace panelkit {
@@ -43,26 +44,26 @@ enum class TPropKind : uint8_t {
     Binary,       // opaque bytes in the class's own format
 };
 
-struct TEnumIdent {
+struct PANELKIT_API TEnumIdent {
     const char* Name;
     int64_t Value;
 };
 
 // An enumeration (values) or a set (bit values) with its identifiers.
-struct TEnumType {
+struct PANELKIT_API TEnumType {
     const char* Name;
     std::span<const TEnumIdent> Idents;
 };
 
 // Names for some values of an integer property (charsets, cursors).
-struct TIdentMap {
+struct PANELKIT_API TIdentMap {
     const char* (*ToIdent)(int64_t value);  // nullptr when the value has no name
     bool (*FromIdent)(std::string_view ident, int64_t& value);
 };
 
 // The value of an event property: the handler's published name and, when
 // set by the reader, the bound TEvent<Sig> in Code.
-struct TEventValue {
+struct PANELKIT_API TEventValue {
     bool Assigned = false;
     std::string Name;
     std::any Code;
@@ -75,7 +76,7 @@ using TPropValue = std::variant<int64_t, std::string, std::vector<std::string>, 
 
 using TClassInfoFn = const TClassInfo& (*)();
 
-struct TPropInfo {
+struct PANELKIT_API TPropInfo {
     std::string Name;
     TPropKind Kind = TPropKind::Integer;
     bool Published = true;
@@ -114,14 +115,14 @@ struct TPropInfo {
 
 // A published method of a root class: binds to a root instance as an event
 // of one signature.
-struct TMethodInfo {
+struct PANELKIT_API TMethodInfo {
     std::string Name;
     std::type_index EventType = typeid(void);
     std::function<std::any(TObject& root, const std::string& name)> Bind;
 };
 
 // A published field of a root class, filled with the component of that name.
-struct TFieldInfo {
+struct PANELKIT_API TFieldInfo {
     std::string Name;
     TClassInfoFn FieldClass = nullptr;
     // Returns false when the component does not fit the field's type.
@@ -132,7 +133,7 @@ class TClassBuilder;
 
 // The published interface of one class: properties (the base's first), and
 // for root classes their published methods and fields.
-class TClassInfo {
+class PANELKIT_API TClassInfo {
 public:
     explicit TClassInfo(const TClassBuilder& b);
     TClassInfo(const TClassInfo&) = delete;
@@ -161,7 +162,7 @@ private:
 };
 
 // Cursor names (crDefault, crHandPoint, ...).
-const TIdentMap& CursorIdents();
+PANELKIT_API const TIdentMap& CursorIdents();
 
 // Enumerations and sets of the core types.
 inline constexpr TEnumIdent kAlignmentIdents[] = {{"taLeftJustify", taLeftJustify},
@@ -186,7 +187,7 @@ inline constexpr TEnumIdent kAnchorsIdents[] = {
 inline constexpr TEnumType AnchorsType{"TAnchors", kAnchorsIdents};
 
 // Untyped part of the table builder.
-class TClassBuilder {
+class PANELKIT_API TClassBuilder {
 public:
     TClassBuilder(const char* name, const TClassInfo* parent);
 

@@ -4,12 +4,13 @@
 
 #include <panelkit/core/Events.h>
 #include <panelkit/core/Exceptions.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // An ordered list of strings that tells its owner when it changes. A bad
 // index raises EStringListError.
-class TStrings : public TObject {
+class PANELKIT_API TStrings : public TObject {
 public:
     int Count() const { return static_cast<int>(FList.size()); }
     const std::string& Strings(int i) const;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Wrap.h>
 
 namespace panelkit {
@@ -9,13 +10,13 @@ namespace panelkit {
 // Plain geometry records. Right and Bottom are exclusive, as the components'
 // arithmetic expects; their sums wrap (Wrap.h).
 
-struct TPoint {
+struct PANELKIT_API TPoint {
     int32_t x = 0;
     int32_t y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-struct TRect {
+struct PANELKIT_API TRect {
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Right = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/Resources.h>
 #include <panelkit/graphics/Surface.h>
@@ -10,7 +11,7 @@
 namespace panelkit {
 
 // A device-independent bitmap held as a 32-bit surface, with a canvas on it.
-class TBitmap : public TObject {
+class PANELKIT_API TBitmap : public TObject {
 public:
     TBitmap();
     TBitmap(const TBitmap&) = delete;

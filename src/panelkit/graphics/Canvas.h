@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 #include <panelkit/graphics/Color.h>
 #include <panelkit/graphics/Font.h>
@@ -11,7 +12,7 @@ namespace panelkit {
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
-class TBrush {
+class PANELKIT_API TBrush {
 public:
     TColor Color() const { return FColor; }
     void SetColor(TColor c) {
@@ -26,7 +27,7 @@ private:
     TBrushStyle FStyle = bsSolid;
 };
 
-class TPen {
+class PANELKIT_API TPen {
 public:
     TColor Color() const { return FColor; }
     void SetColor(TColor c) { FColor = c; }
@@ -45,7 +46,7 @@ using HDC = TCanvas*;
 // coordinates; Origin maps them onto the surface, and nothing outside the
 // clip (in surface coordinates) is touched. A canvas with no surface draws
 // nothing but still measures text.
-class TCanvas {
+class PANELKIT_API TCanvas {
 public:
     TCanvas() = default;
     TCanvas(const TCanvas&) = delete;
@@ -100,7 +101,7 @@ private:
 
 // Draws `width` nested one-pixel outlines inside rect, top and left edges in
 // topColor, bottom and right in bottomColor, then shrinks rect by width.
-void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+PANELKIT_API void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
 
 // Text drawing with the OS call's name and flags.
 constexpr unsigned DT_LEFT = 0x0000;
@@ -124,6 +125,6 @@ constexpr unsigned DT_RTLREADING = 0x00020000;
 // Draws UTF-8 text into rect with the canvas's font and font colour, background
 // left as it is when the brush is clear (filled with the brush otherwise).
 // length -1 means up to the terminating zero. Returns the height of the text.
-int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);
+PANELKIT_API int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);
 
 }  // namespace panelkit

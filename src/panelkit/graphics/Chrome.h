@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/Color.h>
@@ -18,19 +19,19 @@ enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 // layout grows by only 1.5 and lines or glyphs doubled there would take more
 // room than the layout gave them (a 14-pixel glyph doubled outgrows a
 // caption bar of 18 pixels grown to 27).
-int ChromeScaleFor(int pixelsPerInch);
+PANELKIT_API int ChromeScaleFor(int pixelsPerInch);
 
 // width lines of chrome at a scale, saturating instead of overflowing, so
 // that a huge stored border width still draws as a huge one.
-int ScaledChrome(int width, int scale);
+PANELKIT_API int ScaledChrome(int width, int scale);
 
 // The colours of a bevel, top and left edge first: a lowered one is shadowed
 // above and lit below, any other the other way round.
-void BevelColors(TBevelCut cut, TColor& topLeft, TColor& bottomRight);
+PANELKIT_API void BevelColors(TBevelCut cut, TColor& topLeft, TColor& bottomRight);
 
 // The horizontal text-format flag (DT_LEFT, DT_RIGHT, DT_CENTER) for an
 // alignment; the flag values do not follow the order of TAlignment.
-unsigned AlignmentFlags(TAlignment alignment);
+PANELKIT_API unsigned AlignmentFlags(TAlignment alignment);
 
 // Disabled text looks embossed: one pass in `light` offset by `offset` pixels
 // down and right, then one in `shadow` in place. pass(rect, colour) draws
@@ -45,12 +46,12 @@ void Emboss(const TRect& r, int offset, TColor light, TColor shadow, Pass&& pass
 
 // Embossed disabled text drawn with DrawTextA and the canvas's font; the
 // font colour is left at shadow.
-void DrawEmbossedText(TCanvas* canvas, std::string_view text, const TRect& r, unsigned flags, int offset,
+PANELKIT_API void DrawEmbossedText(TCanvas* canvas, std::string_view text, const TRect& r, unsigned flags, int offset,
                       TColor light = clBtnHighlight, TColor shadow = clBtnShadow);
 
 // The dotted focus outline: a band `width` pixels wide along r's border in
 // which every other run of `width` pixels is inverted, so that it shows on
 // any background and drawing it twice removes it.
-void DrawFocusRect(TCanvas* canvas, const TRect& r, int width = 1);
+PANELKIT_API void DrawFocusRect(TCanvas* canvas, const TRect& r, int width = 1);
 
 }  // namespace panelkit

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -64,27 +65,27 @@ constexpr TColor clDefault = 0x20000000;
 
 // What the system colours stand for, by COLOR_* index, as RGB values. A
 // program may install its own; forms repaint with it at their next paint.
-struct TSystemPalette {
+struct PANELKIT_API TSystemPalette {
     TColor Colors[kSysColorCount] = {};
 };
 enum class TColorScheme : uint8_t { Light, Dark };
-const TSystemPalette& LightPalette();
-const TSystemPalette& DarkPalette();
-const TSystemPalette& PaletteFor(TColorScheme scheme);
-const TSystemPalette& SystemPalette();
-void SetSystemPalette(const TSystemPalette& palette);
+PANELKIT_API const TSystemPalette& LightPalette();
+PANELKIT_API const TSystemPalette& DarkPalette();
+PANELKIT_API const TSystemPalette& PaletteFor(TColorScheme scheme);
+PANELKIT_API const TSystemPalette& SystemPalette();
+PANELKIT_API void SetSystemPalette(const TSystemPalette& palette);
 
 // Resolves system colours through the current palette; the result is
 // 0x00BBGGRR.
-TColor ColorToRGB(TColor c);
+PANELKIT_API TColor ColorToRGB(TColor c);
 
 // Surface pixels are 0xAARRGGBB with alpha 0xFF.
-uint32_t ColorToPixel(TColor c);
-TColor PixelToColor(uint32_t px);
+PANELKIT_API uint32_t ColorToPixel(TColor c);
+PANELKIT_API TColor PixelToColor(uint32_t px);
 
 // Named colours as a stored description writes them ("clLime"); empty when
 // the colour has no name.
-const char* ColorToIdent(TColor c);
-bool IdentToColor(const char* ident, TColor& out);
+PANELKIT_API const char* ColorToIdent(TColor c);
+PANELKIT_API bool IdentToColor(const char* ident, TColor& out);
 
 }  // namespace panelkit

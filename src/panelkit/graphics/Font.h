@@ -4,6 +4,7 @@
 #include <string>
 
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Color.h>
 
 namespace panelkit {
@@ -26,7 +27,7 @@ class TClassInfo;
 // A logical font. Height < 0 is the character height in pixels (without
 // internal leading), Height > 0 the cell height; Size is in points at the
 // font's PixelsPerInch.
-class TFont : public TObject {
+class PANELKIT_API TFont : public TObject {
 public:
     TFont();
     TFont(const TFont& other);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Surface.h>
 
 namespace panelkit {
@@ -14,9 +15,9 @@ namespace panelkit {
 // largest is taken, and of equally large ones the deepest. PNG images are
 // passed over; an icon holding nothing else is refused. Malformed data
 // raises EInvalidGraphic.
-Surface ReadIcon(const unsigned char* data, std::size_t size);
+PANELKIT_API Surface ReadIcon(const unsigned char* data, std::size_t size);
 
 // The icon resource `name` (see Resources.h); EResNotFound when missing.
-Surface LoadIconResource(const std::string& name);
+PANELKIT_API Surface LoadIconResource(const std::string& name);
 
 }  // namespace panelkit

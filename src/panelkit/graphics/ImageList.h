@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <panelkit/core/Component.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Canvas.h>
 #include <panelkit/graphics/Surface.h>
 
@@ -15,7 +16,7 @@ class TBitmap;
 // A list of same-sized images, each with a one-bit mask, drawn masked.
 // Components that refer to a list call FreeNotification on it so that they
 // are told (Notification with opRemove) when it is destroyed.
-class TImageList : public TComponent {
+class PANELKIT_API TImageList : public TComponent {
 public:
     explicit TImageList(TComponent* owner);
     // The list with an image size (CreateSize); owner may be null.

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/graphics/Surface.h>
 
 namespace panelkit {
@@ -11,7 +12,7 @@ namespace panelkit {
 // A surface whose pixels are all opaque is written as RGB; otherwise the
 // alpha channel is written too. Reading keeps the file's alpha (0xAARRGGBB),
 // so an icon keeps its transparency.
-void WritePng(const Surface& surface, const std::string& path);
-Surface ReadPng(const std::string& path);
+PANELKIT_API void WritePng(const Surface& surface, const std::string& path);
+PANELKIT_API Surface ReadPng(const std::string& path);
 
 }  // namespace panelkit

@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A 32-bit pixel buffer (0xAARRGGBB, alpha 0xFF) that windows, bitmaps and
 // image lists draw into. The backends present it as it is.
-struct Surface {
+struct PANELKIT_API Surface {
     int Width = 0;
     int Height = 0;
     std::vector<uint32_t> Pixels;

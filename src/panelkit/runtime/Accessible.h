@@ -7,6 +7,7 @@
 
 #include <panelkit/backend/Backend.h>
 #include <panelkit/controls/Accessibility.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 
 namespace panelkit {
@@ -18,7 +19,7 @@ class TControl;
 // a control, a combo box's list or one item of it. Every member is virtual,
 // so that the bridge module serving the accessibility bus needs no symbol of
 // the program it is loaded into.
-class TAccessible {
+class PANELKIT_API TAccessible {
 public:
     virtual TAccRole Role() const = 0;
     virtual std::string Name() const = 0;
@@ -73,7 +74,7 @@ protected:
 };
 
 // Hears what changes in the tree, once the tree built the nodes concerned.
-class IAccessibleListener {
+class PANELKIT_API IAccessibleListener {
 public:
     virtual void NodeChanged(TAccessible* node, TAccChange what) = 0;
     virtual void ChildAdded(TAccessible* parent, int index, TAccessible* child) = 0;
@@ -93,7 +94,7 @@ protected:
 // first asked for and follow the controls from then on; the roles, names and
 // states come from the controls' own Accessible* members, so nothing here
 // knows a component class.
-class TAccessibleTree final : public IAccessibleSink {
+class PANELKIT_API TAccessibleTree final : public IAccessibleSink {
 public:
     explicit TAccessibleTree(TApplication& app);
     ~TAccessibleTree();
@@ -147,7 +148,7 @@ private:
 // key's text (its character when it types one, else the symbol's name:
 // "Insert", "Tab"), the hardware key code (0 when the backend has none) and
 // a time stamp in milliseconds.
-struct TAccKeyEvent {
+struct PANELKIT_API TAccKeyEvent {
     bool Pressed = true;
     uint32_t KeySym = 0;
     uint32_t Modifiers = 0;
@@ -159,17 +160,17 @@ struct TAccKeyEvent {
 // The key event for a backend's KeyDown or KeyUp: the backend's key symbol
 // where it gives one, else the one the virtual key and the modifiers stand
 // for. KeySym 0 when the key has none.
-TAccKeyEvent AccessibleKeyEvent(const BackendEvent& ev, uint64_t nowMs);
+PANELKIT_API TAccKeyEvent AccessibleKeyEvent(const BackendEvent& ev, uint64_t nowMs);
 // The X key symbol of a virtual key (Messages.h) with those modifiers: a
 // letter is upper case with Shift. 0 for none.
-uint32_t KeySymOfVirtualKey(uint16_t key, TShiftState shift);
+PANELKIT_API uint32_t KeySymOfVirtualKey(uint16_t key, TShiftState shift);
 // A key symbol's text as the desktop's toolkits give it to assistive
 // technology: the character for one that types a character, else its name;
 // empty when it has neither.
-std::string KeySymText(uint32_t keysym);
+PANELKIT_API std::string KeySymText(uint32_t keysym);
 
 // The bridge module's side: it serves the bus from the loop's wait.
-class IAccessibleBridge : public IAccessibleListener, public IWaitSource {
+class PANELKIT_API IAccessibleBridge : public IAccessibleListener, public IWaitSource {
 public:
     virtual ~IAccessibleBridge() = default;
     // Serves what is pending without waiting; true if anything was.
@@ -189,12 +190,12 @@ constexpr const char* kAccessibleBridgeEntry = "panelkit_accessible_bridge_start
 // "off" (PANELKIT_A11Y=0, or NO_AT_BRIDGE=1 as the desktop toolkits
 // honour it), or "ask" the desktop when a session bus is there to ask.
 enum class TAccessibilityWish : uint8_t { Off, Ask, On };
-TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, const char* sessionBus);
+PANELKIT_API TAccessibilityWish AccessibilityWish(const char* a11y, const char* noAtBridge, const char* sessionBus);
 
 // The tree and the bridge module that puts it on the accessibility bus. The
 // module (and with it GLib, ATK and D-Bus) is loaded only when assistive
 // technology is wanted, so a program nobody listens to pays nothing.
-class TAccessibilityService {
+class PANELKIT_API TAccessibilityService {
 public:
     // Null when assistive technology is off or the bridge cannot start; a
     // failure is reported on stderr when PANELKIT_A11Y=1 forced it. The

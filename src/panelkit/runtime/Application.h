@@ -11,6 +11,7 @@
 #include <panelkit/controls/FormHost.h>
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 #include <panelkit/runtime/TimerQueue.h>
 
 namespace panelkit {
@@ -27,7 +28,7 @@ class THintWindow;
 // areas, then idle work (pointer tracking for enter/leave notifications).
 // It routes the backend's events to the forms whose windows they concern,
 // owns the timers, shows hints, and is the host of every form's window.
-class TApplication : public TComponent, public IFormHost {
+class PANELKIT_API TApplication : public TComponent, public IFormHost {
 public:
     explicit TApplication(std::unique_ptr<IBackend> backend);
     ~TApplication() override;
@@ -160,6 +161,6 @@ private:
     std::unique_ptr<TAccessibilityService> FAccessibility;
 };
 
-extern TApplication* Application;
+extern PANELKIT_API TApplication* Application;
 
 }  // namespace panelkit

@@ -1,11 +1,12 @@
 #pragma once
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Types.h>
 
 namespace panelkit {
 
 // The global screen: one cursor that, when not crDefault, overrides the
 // cursor of whatever control is under the pointer.
-class TScreen {
+class PANELKIT_API TScreen {
 public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor c);
@@ -14,9 +15,9 @@ private:
     TCursor FCursor = crDefault;
 };
 
-extern TScreen* Screen;
+extern PANELKIT_API TScreen* Screen;
 
 // The pointer position in screen coordinates.
-bool GetCursorPos(TPoint* p);
+PANELKIT_API bool GetCursorPos(TPoint* p);
 
 }  // namespace panelkit

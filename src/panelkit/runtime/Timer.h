@@ -3,12 +3,13 @@
 
 #include <panelkit/core/Component.h>
 #include <panelkit/core/Events.h>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
 // A window-message timer: ticks every Interval ms while Enabled, as
 // low-priority messages of the application's loop. Interval 0 never ticks.
-class TTimer : public TComponent {
+class PANELKIT_API TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <vector>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -14,7 +15,7 @@ class TTimer;
 // (the backend's monotonic clock in a program, a plain number in tests).
 // Ticks are low-priority work: the loop calls FireDue once a pass, after
 // input and posted work.
-class TTimerQueue {
+class PANELKIT_API TTimerQueue {
 public:
     using Clock = std::function<uint64_t()>;
     using ErrorSink = std::function<void(const std::exception&)>;

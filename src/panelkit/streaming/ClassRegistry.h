@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Published.h>
 
 namespace panelkit {
@@ -12,7 +13,7 @@ class TComponent;
 
 // Classes a stored description may name, each with a factory that runs the
 // class's constructor with the given owner.
-struct TRegisteredClass {
+struct PANELKIT_API TRegisteredClass {
     std::string Name;
     TClassInfoFn Info = nullptr;
     std::function<TComponent*(TComponent* owner)> Create;
@@ -20,11 +21,11 @@ struct TRegisteredClass {
 
 // Registers (or re-registers) a class under a name; the platform's own
 // classes are registered from the start.
-void RegisterClassFactory(TRegisteredClass entry);
+PANELKIT_API void RegisterClassFactory(TRegisteredClass entry);
 // Case-insensitive; nullptr for an unknown name.
-const TRegisteredClass* FindClass(std::string_view name);
+PANELKIT_API const TRegisteredClass* FindClass(std::string_view name);
 // Every registered class, in registration order.
-std::vector<const TRegisteredClass*> RegisteredClasses();
+PANELKIT_API std::vector<const TRegisteredClass*> RegisteredClasses();
 
 // The entry for class T under a name; T is made with `new T(owner)`.
 template <class T>

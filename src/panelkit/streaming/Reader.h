@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <panelkit/core/Export.h>
 
 namespace panelkit {
 
@@ -18,10 +19,10 @@ constexpr int kMaxDescriptionDepth = 64;
 // it was; should a property writer itself fail while the components are
 // built, the components created so far are destroyed and the root is left
 // part-way (the caller should discard it).
-void ReadComponent(std::string_view text, TComponent* root);
+PANELKIT_API void ReadComponent(std::string_view text, TComponent* root);
 
 // What a description may reach beyond its own text.
-struct TReaderOptions {
+struct PANELKIT_API TReaderOptions {
     // The folder that file names in the description (an image list's
     // FileName) are relative to. A name may lead only to a file inside it:
     // an absolute name, or one that leaves the folder (through "..", or a
@@ -34,21 +35,21 @@ struct TReaderOptions {
 };
 
 // ReadComponent, with file names resolved as the options say.
-void ReadComponent(std::string_view text, TComponent* root, const TReaderOptions& options);
+PANELKIT_API void ReadComponent(std::string_view text, TComponent* root, const TReaderOptions& options);
 
 // Reads the description file at `path` (a regular file of at most
 // kMaxDescriptionFileBytes); file names in it are relative to its folder,
 // which replaces options.BaseFolder. A file that cannot be read raises
 // EReadError naming it.
 constexpr unsigned long long kMaxDescriptionFileBytes = 256ULL * 1024 * 1024;
-void ReadComponentFile(const std::string& path, TComponent* root, TReaderOptions options = {});
+PANELKIT_API void ReadComponentFile(const std::string& path, TComponent* root, TReaderOptions options = {});
 
 // The same from an embedded resource (such as "TFORM1").
-void ReadComponentRes(const std::string& resourceName, TComponent* root);
+PANELKIT_API void ReadComponentRes(const std::string& resourceName, TComponent* root);
 
 // The class a description's root object is of, as the reader parses it, so
 // that a program can create the right root before reading. Bad syntax
 // raises EReadError naming the line; the class need not be registered.
-std::string ReadRootClass(std::string_view text);
+PANELKIT_API std::string ReadRootClass(std::string_view text);
 
 }  // namespace panelkit

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include <panelkit/core/Export.h>
 #include <panelkit/core/Published.h>
 
 namespace panelkit {
@@ -11,10 +12,10 @@ class TComponent;
 // (docs/form-format.md): controls nested inside their parents, the other
 // components at the root's level. Reading the text back into a new root of
 // the same class gives the same tree and values.
-std::string WriteComponent(const TComponent* root);
+PANELKIT_API std::string WriteComponent(const TComponent* root);
 
 // One property value as a description writes it (a list or binary data over
 // several lines); not for nested objects.
-std::string FormatPropertyValue(const TPropInfo& prop, const TPropValue& value);
+PANELKIT_API std::string FormatPropertyValue(const TPropInfo& prop, const TPropValue& value);
 
 }  // namespace panelkit
