@@ -27,6 +27,8 @@ PANEL_DEV_PACKAGES=(
   at-spi2-core dbus python3-gi gir1.2-atspi-2.0
   # The screen reader the end-to-end accessibility test listens with.
   orca
+  # The API reference (the docs-reference target, the docs.reference test).
+  doxygen
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

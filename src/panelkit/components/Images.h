@@ -7,15 +7,15 @@
 
 namespace panelkit {
 
-// The looks of a picture control. imDisabled names the disabled look but is
-// never stored: the disabled look follows Enabled alone.
+/// The looks of a picture control. imDisabled names the disabled look but is
+/// never stored: the disabled look follows Enabled alone.
 enum TImagesState : uint8_t { imNormal, imHighLight, imDisabled, imClick };
 
 using TBorderWidth = int32_t;
 
-// A windowless picture control showing one image of an image list: image 0
-// at rest, image 1 in a raised frame on hover, image 3 in a sunken frame
-// while pressed, image 2 while disabled (each falling back to image 0).
+/// A windowless picture control showing one image of an image list: image 0
+/// at rest, image 1 in a raised frame on hover, image 3 in a sunken frame
+/// while pressed, image 2 while disabled (each falling back to image 0).
 class PANELKIT_API TImages : public TGraphicControl {
 public:
     explicit TImages(TComponent* owner);
@@ -23,7 +23,7 @@ public:
     PANELKIT_CLASS(TImages);
 
     TImageList* Images() const { return FImages; }
-    // Stores the reference and repaints; never resizes (see AdjustSize).
+    /// Stores the reference and repaints; never resizes (see AdjustSize).
     virtual void SetImages(TImageList* list);
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool v);
@@ -31,10 +31,10 @@ public:
     TBorderWidth BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(TBorderWidth v);
 
-    // Image and frame of the current look, the image's resting top-left
-    // corner at origin. Layout arithmetic throws EIntOverflow.
+    /// Image and frame of the current look, the image's resting top-left
+    /// corner at origin. Layout arithmetic throws EIntOverflow.
     void DrawImage(TPoint origin);
-    // The origin that centres one image of the list; needs a list.
+    /// The origin that centres one image of the list; needs a list.
     TPoint CenterImage() const;
 
     void CMMouseEnter(TMessage& msg) override;
@@ -45,14 +45,16 @@ public:
     TMouseMoveEvent OnMouseLeave;
     TMouseMoveEvent OnMouseEnter;
 
-    // An image to assistive technology, or a push button with a "click"
-    // action when it has a click handler.
+    ///@{
+    /// An image to assistive technology, or a push button with a "click"
+    /// action when it has a click handler.
     TAccRole AccessibleRole() const override;
     int AccessibleActionCount() const override;
     TAccAction AccessibleAction(int i) const override;
     bool DoAccessibleAction(int i) override;
+    ///@}
 
-    // The state when the left button went down; put back when it comes up.
+    /// The state when the left button went down; put back when it comes up.
     TImagesState StateBeforeClick = imNormal;
 
 protected:

@@ -9,23 +9,23 @@ namespace panelkit {
 
 class TTimer;
 
-// The side or corner a sliding panel shrinks toward.
+/// The side or corner a sliding panel shrinks toward.
 enum TSides : uint8_t { sNone, sTop, sBottom, sLeft, sRight, sTopLeft, sTopRight, sBottomLeft, sBottomRight };
 
 using TSlideEvent = TEvent<void(TObject* Sender, uint16_t Step, bool Hiding)>;
 
-// A panel that slides out of sight toward a side or corner under its own
-// timer and back again, can be dragged and edge-resized with the mouse, and
-// reports the pointer entering and leaving it.
+/// A panel that slides out of sight toward a side or corner under its own
+/// timer and back again, can be dragged and edge-resized with the mouse, and
+/// reports the pointer entering and leaving it.
 class PANELKIT_API TSPanel : public TPanel {
 public:
-    // GripMode flags.
+    /// GripMode flags.
     static constexpr uint8_t gmMove = 1;
     static constexpr uint8_t gmTop = 2;
     static constexpr uint8_t gmBottom = 4;
     static constexpr uint8_t gmLeft = 8;
     static constexpr uint8_t gmRight = 16;
-    // SlideMask edge bits.
+    /// SlideMask edge bits.
     static constexpr uint8_t smTop = 1;
     static constexpr uint8_t smBottom = 2;
     static constexpr uint8_t smLeft = 4;
@@ -37,7 +37,7 @@ public:
 
     void SlideOut();
     void SlideIn();
-    // SlideTimer's OnTimer: one step of the animation.
+    /// SlideTimer's OnTimer: one step of the animation.
     void SlideStep(TObject* Sender);
 
     bool CanDrag() const { return FCanDrag; }
@@ -50,10 +50,12 @@ public:
     void SetSlideSpeed(uint16_t v);
     uint16_t SlideSteps() const { return FSlideSteps; }
     void SetSlideSteps(uint16_t v) { FSlideSteps = v; }
-    // Replaces the base control's cursor: the platform never sees this one,
-    // the panel applies it through Screen.Cursor itself.
+    ///@{
+    /// Replaces the base control's cursor: the platform never sees this one,
+    /// the panel applies it through Screen.Cursor itself.
     TCursor Cursor() const { return PanelCursor; }
     void SetCursor(TCursor c) { PanelCursor = c; }
+    ///@}
 
     TTimer* SlideTimer() const { return FSlideTimer; }
 

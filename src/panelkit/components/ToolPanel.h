@@ -10,9 +10,9 @@ namespace panelkit {
 class TBitmap;
 class TImageList;
 
-// A sliding panel with a caption bar (an image button across its top edge).
-// Clicking the bar rolls the panel up to the bar and down again; with
-// AutoHide the pointer leaving and entering the panel does the same.
+/// A sliding panel with a caption bar (an image button across its top edge).
+/// Clicking the bar rolls the panel up to the bar and down again; with
+/// AutoHide the pointer leaving and entering the panel does the same.
 class PANELKIT_API TToolPanel : public TSPanel {
 public:
     explicit TToolPanel(TComponent* owner);
@@ -21,41 +21,47 @@ public:
 
     void Expand();
     void Collapse();
-    // The caption button's OnClick.
+    /// The caption button's OnClick.
     void CaptionClick(TObject* Sender);
 
     TImageList* ImagesUp() const { return FImagesUp; }
-    // nil selects the built-in list of that direction.
+    ///@{
+    /// nil selects the built-in list of that direction.
     void SetImagesUp(TImageList* list);
     TImageList* ImagesDown() const { return FImagesDown; }
     void SetImagesDown(TImageList* list);
+    ///@}
     int32_t CapHeight() const { return FCapHeight; }
     void SetCapHeight(int32_t v);
-    // A view of the caption button's ColorHi.
+    ///@{
+    /// A view of the caption button's ColorHi.
     TColor Color_Hi() const;
     void SetColor_Hi(TColor c);
     TColor Color_Border() const { return FColor_Border; }
     void SetColor_Border(TColor c);
+    ///@}
     bool AutoHide() const { return FAutoHide; }
     void SetAutoHide(bool v) { FAutoHide = v; }
 
     TImButton* CaptionButton() const { return FCaptionButton; }
-    // The built-in glyph lists; null until needed and after release.
+    ///@{
+    /// The built-in glyph lists; null until needed and after release.
     TImageList* DefaultUpList() const { return FDefaultUpList; }
     TImageList* DefaultDownList() const { return FDefaultDownList; }
+    ///@}
     uint16_t StopHeightValue() const { return StopHeight; }
     bool Hiding() const { return IsHiding; }
 
-    // Expanded when shown in full, collapsed when rolled up to its caption
-    // bar, neither while sliding; the caption bar, an expandable toggle
-    // button, carries the same states.
+    /// Expanded when shown in full, collapsed when rolled up to its caption
+    /// bar, neither while sliding; the caption bar, an expandable toggle
+    /// button, carries the same states.
     TAccStates ExpandStates() const;
     TAccStates AccessibleStates() const override;
-    // The caption bar stands for the panel's focus.
+    /// The caption bar stands for the panel's focus.
     TControl* AccessibleFocus() override;
-    // The panel is a tab stop for its caption bar, which the keyboard
-    // reaches only this way: a click on the bar rolls the panel without
-    // moving the focus, as before.
+    /// The panel is a tab stop for its caption bar, which the keyboard
+    /// reaches only this way: a click on the bar rolls the panel without
+    /// moving the focus, as before.
     bool FocusOnClick() const override { return false; }
 
     TNotifyEvent OnPaint;
@@ -65,7 +71,7 @@ public:
     void CMMouseLeave(TMessage& msg) override;
 
 protected:
-    // Space and Return roll the panel up or down, as a click on the bar does.
+    /// Space and Return roll the panel up or down, as a click on the bar does.
     void KeyDown(uint16_t& key, TShiftState shift) override;
     void ChangeScale(int m, int d) override;
     void Paint() override;

@@ -7,11 +7,11 @@ namespace panelkit {
 
 class TControl;
 
-// What a control is to assistive technology. The names follow the roles
-// screen readers know from the desktop toolkits; the bridge to the
-// accessibility bus maps each onto the bus's own.
+/// What a control is to assistive technology. The names follow the roles
+/// screen readers know from the desktop toolkits; the bridge to the
+/// accessibility bus maps each onto the bus's own.
 enum class TAccRole : uint8_t {
-    Hidden,  // not exposed: a part that another node already stands for
+    Hidden,  ///< not exposed: a part that another node already stands for
     Unknown,
     Application,
     Frame,
@@ -25,8 +25,8 @@ enum class TAccRole : uint8_t {
     Image,
     CheckBox,
     RadioButton,
-    Text,          // a single-line edit
-    PasswordText,  // an edit that masks what is typed
+    Text,          ///< a single-line edit
+    PasswordText,  ///< an edit that masks what is typed
 };
 
 using TAccStates = uint32_t;
@@ -52,34 +52,34 @@ enum : TAccStates {
     asSelectableText = 1u << 18,
 };
 
-// What changed in a control's text (TControl::AccessibleText). Offsets and
-// the text inserted or removed are bytes of the UTF-8 text; the bridge turns
-// them into the characters the bus counts.
+/// What changed in a control's text (TControl::AccessibleText). Offsets and
+/// the text inserted or removed are bytes of the UTF-8 text; the bridge turns
+/// them into the characters the bus counts.
 enum class TAccTextChange : uint8_t {
-    Inserted,          // Text went in at Offset
-    Deleted,           // Text, which started at Offset, went
-    CaretMoved,        // the caret is now at Offset
-    SelectionChanged,  // the selected span changed
+    Inserted,          ///< Text went in at Offset
+    Deleted,           ///< Text, which started at Offset, went
+    CaretMoved,        ///< the caret is now at Offset
+    SelectionChanged,  ///< the selected span changed
 };
 
-// What the bus asks of an editable text besides changing it.
+/// What the bus asks of an editable text besides changing it.
 enum class TAccTextCommand : uint8_t { Copy, Cut, Paste };
 
-// What changed about a control, as the accessibility layer hears it.
+/// What changed about a control, as the accessibility layer hears it.
 enum class TAccChange : uint8_t {
-    Name,         // caption or accessible name
-    Description,  // hint
-    State,        // visible, enabled, expanded, checked and the like
-    Focus,        // gained or lost the keyboard focus
-    Children,     // a child came or went, or a list's items changed
-    Selection,    // the selected item changed
-    Destroyed,    // about to go; the control is no longer whole
-    HotItem,      // the highlighted item of an open list moved (AccessibleHotItem)
-    Bounds,       // moved or resized; told to the bus once a pass of the loop
+    Name,         ///< caption or accessible name
+    Description,  ///< hint
+    State,        ///< visible, enabled, expanded, checked and the like
+    Focus,        ///< gained or lost the keyboard focus
+    Children,     ///< a child came or went, or a list's items changed
+    Selection,    ///< the selected item changed
+    Destroyed,    ///< about to go; the control is no longer whole
+    HotItem,      ///< the highlighted item of an open list moved (AccessibleHotItem)
+    Bounds,       ///< moved or resized; told to the bus once a pass of the loop
 };
 
-// Hears the changes while assistive technology is connected. Without it the
-// pointer is null, so a change costs the control one test.
+/// Hears the changes while assistive technology is connected. Without it the
+/// pointer is null, so a change costs the control one test.
 class PANELKIT_API IAccessibleSink {
 public:
     virtual void AccessibleChanged(TControl* c, TAccChange what) = 0;
@@ -101,7 +101,7 @@ inline void AccessibleTextNotify(TControl* c, TAccTextChange what, int offset, s
     if (AccessibleSink) AccessibleSink->AccessibleTextChanged(c, what, offset, text);
 }
 
-// One action a control offers assistive technology ("click", "press").
+/// One action a control offers assistive technology ("click", "press").
 struct PANELKIT_API TAccAction {
     const char* Name;
     const char* Description;

@@ -4,21 +4,21 @@
 
 namespace panelkit {
 
-// What a check box and a radio button share: a glyph beside the caption, a
-// Checked state, and a press that ends in Toggle. Alignment places the caption: taRightJustify (the default) to the
-// right of the glyph, taLeftJustify to its left.
+/// What a check box and a radio button share: a glyph beside the caption, a
+/// Checked state, and a press that ends in Toggle. Alignment places the caption: taRightJustify (the default) to the
+/// right of the glyph, taLeftJustify to its left.
 class PANELKIT_API TCheckControl : public TButtonControl {
 public:
     explicit TCheckControl(TComponent* owner);
     PANELKIT_CLASS(TCheckControl);
 
     bool Checked() const { return FChecked; }
-    // A change repaints, tells assistive technology and raises OnClick as
-    // the class decides (ChangeClicks). Raising it is the last thing done,
-    // so the handler may free the control.
+    /// A change repaints, tells assistive technology and raises OnClick as
+    /// the class decides (ChangeClicks). Raising it is the last thing done,
+    /// so the handler may free the control.
     virtual void SetChecked(bool v);
     TAlignment Alignment() const { return FAlignment; }
-    // taCenter counts as taRightJustify.
+    /// taCenter counts as taRightJustify.
     void SetAlignment(TAlignment v);
 
     void MnemonicAction() override;
@@ -29,15 +29,15 @@ public:
     bool DoAccessibleAction(int i) override;
 
 protected:
-    // What a click, Space or the mnemonic does.
+    /// What a click, Space or the mnemonic does.
     virtual void Toggle() = 0;
-    // Whether this change of Checked raises OnClick.
+    /// Whether this change of Checked raises OnClick.
     virtual bool ChangeClicks(bool nowChecked) const = 0;
-    // The glyph in r (a square of 13 chrome pixels at scale s).
+    /// The glyph in r (a square of 13 chrome pixels at scale s).
     virtual void DrawGlyph(TCanvas* c, const TRect& r, int s) = 0;
-    // Called with Checked already changed, before OnClick.
+    /// Called with Checked already changed, before OnClick.
     virtual void CheckedChanged() {}
-    // Fills w x h chrome pixels at (x, y) of a glyph whose top-left is o.
+    /// Fills w x h chrome pixels at (x, y) of a glyph whose top-left is o.
     static void GlyphPixels(TCanvas* c, TPoint o, int x, int y, int w, int h, int s);
 
     void Pressed() override { Toggle(); }
@@ -49,8 +49,8 @@ private:
     TAlignment FAlignment = taRightJustify;
 };
 
-// A check box: a click, Space or its mnemonic toggles it, and every change
-// of Checked (the user's or the program's) raises OnClick once.
+/// A check box: a click, Space or its mnemonic toggles it, and every change
+/// of Checked (the user's or the program's) raises OnClick once.
 class PANELKIT_API TCheckBox : public TCheckControl {
 public:
     explicit TCheckBox(TComponent* owner);

@@ -4,7 +4,7 @@
 
 namespace panelkit {
 
-// A windowed control that paints itself through Canvas.
+/// A windowed control that paints itself through Canvas.
 class PANELKIT_API TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}

@@ -4,7 +4,7 @@
 
 namespace panelkit {
 
-// A windowless control that paints on its parent's window through Canvas.
+/// A windowless control that paints on its parent's window through Canvas.
 class PANELKIT_API TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* owner) : TControl(owner) {}

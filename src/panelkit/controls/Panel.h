@@ -5,8 +5,8 @@
 
 namespace panelkit {
 
-// The platform panel: optional outer and inner bevels around a border, a
-// fill in Color and a caption drawn in the middle.
+/// The platform panel: optional outer and inner bevels around a border, a
+/// fill in Color and a caption drawn in the middle.
 class PANELKIT_API TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* owner);

@@ -27,7 +27,7 @@ inline int32_t Mul(int32_t a, int32_t b) {
     return r;
 }
 
-// Integer division truncating toward zero (as `div` does).
+/// Integer division truncating toward zero (as `div` does).
 inline int32_t Div(int32_t a, int32_t b) {
     if (b == 0) throw EIntOverflow();
     if (a == INT32_MIN && b == -1) throw EIntOverflow();

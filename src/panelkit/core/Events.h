@@ -13,9 +13,9 @@ public:
     virtual ~TObject() = default;
 };
 
-// A method reference: code plus the object it belongs to. It fires only when
-// assigned. Name is the handler's published name, so that a stored form can
-// write the event back out; it is empty for handlers bound in code.
+/// A method reference: code plus the object it belongs to. It fires only when
+/// assigned. Name is the handler's published name, so that a stored form can
+/// write the event back out; it is empty for handlers bound in code.
 template <class Sig>
 class TEvent;
 
@@ -36,7 +36,7 @@ public:
     std::string Name;
 };
 
-// Binds obj->method as an event; name is used when the form is stored.
+/// Binds obj->method as an event; name is used when the form is stored.
 template <class C, class... Args>
 TEvent<void(Args...)> MakeEvent(C* obj, void (C::*method)(Args...), std::string name = {}) {
     return TEvent<void(Args...)>([obj, method](Args... a) { (obj->*method)(a...); }, std::move(name));

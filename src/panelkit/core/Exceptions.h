@@ -5,8 +5,8 @@
 
 namespace panelkit {
 
-// Runtime failures carry a message meant for the user; the application's
-// exception handler shows it in a message box.
+/// Runtime failures carry a message meant for the user; the application's
+/// exception handler shows it in a message box.
 class PANELKIT_API Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
@@ -43,13 +43,13 @@ public:
     using Exception::Exception;
 };
 
-// A list index out of range (TStrings).
+/// A list index out of range (TStrings).
 class PANELKIT_API EStringListError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// Memory ran out; the message says what could not be allocated.
+/// Memory ran out; the message says what could not be allocated.
 class PANELKIT_API EOutOfMemory : public Exception {
 public:
     using Exception::Exception;

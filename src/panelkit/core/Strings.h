@@ -8,8 +8,8 @@
 
 namespace panelkit {
 
-// An ordered list of strings that tells its owner when it changes. A bad
-// index raises EStringListError.
+/// An ordered list of strings that tells its owner when it changes. A bad
+/// index raises EStringListError.
 class PANELKIT_API TStrings : public TObject {
 public:
     int Count() const { return static_cast<int>(FList.size()); }

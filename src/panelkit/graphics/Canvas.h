@@ -10,16 +10,22 @@
 
 namespace panelkit {
 
+/// How a brush fills: solid, or not at all.
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
+/// What FillRect fills with.
 class PANELKIT_API TBrush {
 public:
+    ///@{
+    /// The fill colour; setting it makes the style solid.
     TColor Color() const { return FColor; }
     void SetColor(TColor c) {
         FColor = c;
         FStyle = bsSolid;
     }
     TBrushStyle Style() const { return FStyle; }
+    ///@}
+    /// Solid, or clear (FillRect draws nothing).
     void SetStyle(TBrushStyle s) { FStyle = s; }
 
 private:
@@ -27,12 +33,19 @@ private:
     TBrushStyle FStyle = bsSolid;
 };
 
+/// What LineTo draws with.
 class PANELKIT_API TPen {
 public:
+    ///@{
+    /// The line colour.
     TColor Color() const { return FColor; }
     void SetColor(TColor c) { FColor = c; }
+    ///@}
+    ///@{
+    /// The line width in pixels, 1 at least.
     int Width() const { return FWidth; }
     void SetWidth(int w) { FWidth = w < 1 ? 1 : w; }
+    ///@}
 
 private:
     TColor FColor = clBlack;
@@ -40,52 +53,75 @@ private:
 };
 
 class TCanvas;
+/// What DrawTextA takes: a canvas, under the OS call's name.
 using HDC = TCanvas*;
 
-// A view onto a surface: drawing coordinates are the owner's client
-// coordinates; Origin maps them onto the surface, and nothing outside the
-// clip (in surface coordinates) is touched. A canvas with no surface draws
-// nothing but still measures text.
+/// A view onto a surface: drawing coordinates are the owner's client
+/// coordinates; Origin maps them onto the surface, and nothing outside the
+/// clip (in surface coordinates) is touched. A canvas with no surface draws
+/// nothing but still measures text.
 class PANELKIT_API TCanvas {
 public:
     TCanvas() = default;
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
+    ///@{
+    /// Points the canvas at a surface, with the origin of its coordinates and a clip, both in surface
+    /// coordinates; Detach leaves it drawing nothing.
     void Attach(Surface* surface, TPoint origin, const TRect& clip);
     void Detach();
+    ///@}
+    ///@{
+    /// The surface drawn on (null when detached), and where the canvas's (0, 0) lies on it.
     Surface* Target() const { return FSurface; }
     TPoint Origin() const { return FOrigin; }
-    // The clip in the canvas's own coordinates.
+    ///@}
+    /// The clip in the canvas's own coordinates.
     TRect ClipRect() const;
-    // Shrinks the clip to r (canvas coordinates); returns the previous clip
-    // (surface coordinates) for RestoreClip.
+    ///@{
+    /// Shrinks the clip to r (canvas coordinates); returns the previous clip
+    /// (surface coordinates) for RestoreClip.
     TRect IntersectClip(const TRect& r);
     void RestoreClip(const TRect& surfaceClip) { FClip = surfaceClip; }
+    ///@}
 
+    ///@{
+    /// The brush, pen and font the drawing calls use.
     TBrush* Brush() { return &FBrush; }
     TPen* Pen() { return &FPen; }
     TFont* Font() { return &FFont; }
+    ///@}
+    /// The canvas as DrawTextA takes it.
     HDC Handle() { return this; }
 
+    /// Fills r with the brush (nothing with a clear brush).
     void FillRect(const TRect& r);
-    // Solid rectangle in an explicit colour, ignoring the brush.
+    /// Solid rectangle in an explicit colour, ignoring the brush.
     void FillSolidRect(const TRect& r, TColor c);
+    /// Moves the pen's position without drawing; LineTo draws from there.
     void MoveTo(int x, int y) { FPenPos = Point(x, y); }
-    // Horizontal and vertical lines only, which is all the platform needs.
+    /// Horizontal and vertical lines only, which is all the platform needs.
     void LineTo(int x, int y);
+    ///@{
+    /// One pixel, read or set; outside the surface or the clip a read gives clNone and a write does nothing.
     TColor Pixels(int x, int y) const;
     void SetPixels(int x, int y, TColor c);
+    ///@}
 
+    ///@{
+    /// The text's size in the canvas's font.
     int TextHeight(std::string_view text);
     int TextWidth(std::string_view text);
+    ///@}
+    /// Draws one line of text in the font's colour with its top-left corner at (x, y), nothing behind it.
     void TextOut(int x, int y, std::string_view text);
-    // Text clipped to r (canvas coordinates).
+    /// Text clipped to r (canvas coordinates).
     void TextRect(const TRect& r, int x, int y, std::string_view text);
 
-    // Copies a surface region (or, with a mask, only the pixels whose mask
-    // byte is non-zero) with its top-left corner at (x, y), each source pixel
-    // as a scale x scale square: whole factors only, so nothing blurs.
+    /// Copies a surface region (or, with a mask, only the pixels whose mask
+    /// byte is non-zero) with its top-left corner at (x, y), each source pixel
+    /// as a scale x scale square: whole factors only, so nothing blurs.
     void Draw(int x, int y, const Surface& src, const TRect& srcRect, const uint8_t* mask = nullptr,
               int maskStride = 0, int scale = 1);
 
@@ -99,11 +135,14 @@ private:
     TFont FFont;
 };
 
-// Draws `width` nested one-pixel outlines inside rect, top and left edges in
-// topColor, bottom and right in bottomColor, then shrinks rect by width.
+/// Draws `width` nested one-pixel outlines inside rect, top and left edges in
+/// topColor, bottom and right in bottomColor, then shrinks rect by width.
 PANELKIT_API void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
 
-// Text drawing with the OS call's name and flags.
+///@{
+/// The format flags of DrawTextA: horizontal and vertical placement, word wrapping or a single line, no
+/// clipping, measuring instead of drawing (DT_CALCRECT), and '&' taken literally (DT_NOPREFIX).
+/// Text drawing with the OS call's name and flags.
 constexpr unsigned DT_LEFT = 0x0000;
 constexpr unsigned DT_CENTER = 0x0001;
 constexpr unsigned DT_RIGHT = 0x0002;
@@ -114,17 +153,18 @@ constexpr unsigned DT_SINGLELINE = 0x0020;
 constexpr unsigned DT_NOCLIP = 0x0100;
 constexpr unsigned DT_CALCRECT = 0x0400;
 constexpr unsigned DT_NOPREFIX = 0x0800;
-// A line wider than the rectangle ends in "…" after the last whole character
-// that fits with it.
+///@}
+/// A line wider than the rectangle ends in "…" after the last whole character
+/// that fits with it.
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
-// '&' prefixes are taken as with prefixes on, but no underline is drawn.
+/// '&' prefixes are taken as with prefixes on, but no underline is drawn.
 constexpr unsigned DT_HIDEPREFIX = 0x00100000;
-// The text's paragraphs read right to left, whatever their first letter.
+/// The text's paragraphs read right to left, whatever their first letter.
 constexpr unsigned DT_RTLREADING = 0x00020000;
 
-// Draws UTF-8 text into rect with the canvas's font and font colour, background
-// left as it is when the brush is clear (filled with the brush otherwise).
-// length -1 means up to the terminating zero. Returns the height of the text.
+/// Draws UTF-8 text into rect with the canvas's font and font colour, background
+/// left as it is when the brush is clear (filled with the brush otherwise).
+/// length -1 means up to the terminating zero. Returns the height of the text.
 PANELKIT_API int DrawTextA(HDC dc, const char* text, int length, TRect* rect, unsigned format);
 
 }  // namespace panelkit

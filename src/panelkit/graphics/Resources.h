@@ -5,8 +5,8 @@
 
 namespace panelkit {
 
-// Named binary resources compiled into the program (see
-// cmake/EmbedResources.cmake).
+/// Named binary resources compiled into the program (see
+/// cmake/EmbedResources.cmake).
 struct PANELKIT_API ResourceData {
     const unsigned char* Data = nullptr;
     std::size_t Size = 0;
@@ -14,10 +14,10 @@ struct PANELKIT_API ResourceData {
 
 PANELKIT_API void RegisterResource(const char* name, const unsigned char* data, std::size_t size);
 PANELKIT_API bool HasResource(const std::string& name);
-// Throws EResNotFound naming the resource when it is not there.
+/// Throws EResNotFound naming the resource when it is not there.
 PANELKIT_API ResourceData FindResource(const std::string& name);
 
-// Stand-in for the module handle that resource loaders take.
+/// Stand-in for the module handle that resource loaders take.
 using HINSTANCE = void*;
 constexpr HINSTANCE HInstance = nullptr;
 

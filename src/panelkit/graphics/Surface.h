@@ -5,15 +5,15 @@
 
 namespace panelkit {
 
-// A 32-bit pixel buffer (0xAARRGGBB, alpha 0xFF) that windows, bitmaps and
-// image lists draw into. The backends present it as it is.
+/// A 32-bit pixel buffer (0xAARRGGBB, alpha 0xFF) that windows, bitmaps and
+/// image lists draw into. The backends present it as it is.
 struct PANELKIT_API Surface {
     int Width = 0;
     int Height = 0;
     std::vector<uint32_t> Pixels;
 
-    // Strong guarantee: should the pixels not fit in memory, the surface
-    // keeps its old size and pixels and std::bad_alloc goes to the caller.
+    /// Strong guarantee: should the pixels not fit in memory, the surface
+    /// keeps its old size and pixels and std::bad_alloc goes to the caller.
     void Resize(int w, int h, uint32_t fill = 0xFF000000u) {
         const int nw = w < 0 ? 0 : w;
         const int nh = h < 0 ? 0 : h;

@@ -4,8 +4,8 @@
 
 namespace panelkit {
 
-// The global screen: one cursor that, when not crDefault, overrides the
-// cursor of whatever control is under the pointer.
+/// The global screen: one cursor that, when not crDefault, overrides the
+/// cursor of whatever control is under the pointer.
 class PANELKIT_API TScreen {
 public:
     TCursor Cursor() const { return FCursor; }
@@ -17,7 +17,7 @@ private:
 
 extern PANELKIT_API TScreen* Screen;
 
-// The pointer position in screen coordinates.
+/// The pointer position in screen coordinates.
 PANELKIT_API bool GetCursorPos(TPoint* p);
 
 }  // namespace panelkit

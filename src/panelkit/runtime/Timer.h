@@ -7,8 +7,8 @@
 
 namespace panelkit {
 
-// A window-message timer: ticks every Interval ms while Enabled, as
-// low-priority messages of the application's loop. Interval 0 never ticks.
+/// A window-message timer: ticks every Interval ms while Enabled, as
+/// low-priority messages of the application's loop. Interval 0 never ticks.
 class PANELKIT_API TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* owner);
@@ -22,7 +22,7 @@ public:
     const TNotifyEvent& OnTimer() const { return FOnTimer; }
     void SetOnTimer(TNotifyEvent e);
 
-    // Called by the application when the timer is due.
+    /// Called by the application when the timer is due.
     void Tick();
 
 private:
