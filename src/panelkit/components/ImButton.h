@@ -11,6 +11,7 @@ namespace panelkit {
 /// Its own Visible flag blanks it to a block of Color without hiding it.
 class PANELKIT_API TImButton : public TImages {
 public:
+    /// Creates an image button, owned (and freed) by owner.
     explicit TImButton(TComponent* owner);
     ~TImButton() override;
     PANELKIT_CLASS(TImButton);
@@ -25,14 +26,26 @@ public:
     void MnemonicAction() override;
     ///@}
 
+    ///@{
+    /// Where the caption sits in its part of the button.
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment v);
+    ///@}
+    ///@{
+    /// Whether the caption wraps at word boundaries.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool v);
+    ///@}
+    ///@{
+    /// Which side of the caption the glyph sits on.
     TButtonLayout Layout() const { return FLayout; }
     void SetLayout(TButtonLayout v);
+    ///@}
+    ///@{
+    /// The caption's colour while the pointer is over the button.
     TColor ColorHi() const { return FColorHi; }
     void SetColorHi(TColor v);
+    ///@}
     ///@{
     /// The disabled colours repaint only while they are on show.
     TColor ColorDis() const { return FColorDis; }
@@ -62,11 +75,12 @@ public:
     /// A new caption shows at the next repaint; the button does not ask for one.
     void CMTextChanged(TMessage& msg) override;
 
+    /// Raised after the button painted.
     TNotifyEvent OnPaint;
 
     /// Written by CalcLayout, in client coordinates.
     TRect TextRect;
-    TPoint GlyphPos;
+    TPoint GlyphPos;  ///< the glyph's top-left corner
 
 protected:
     void Paint() override;

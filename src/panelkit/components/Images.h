@@ -11,6 +11,7 @@ namespace panelkit {
 /// never stored: the disabled look follows Enabled alone.
 enum TImagesState : uint8_t { imNormal, imHighLight, imDisabled, imClick };
 
+/// The width of a picture control's frame, in pixels.
 using TBorderWidth = int32_t;
 
 /// A windowless picture control showing one image of an image list: image 0
@@ -18,18 +19,27 @@ using TBorderWidth = int32_t;
 /// while pressed, image 2 while disabled (each falling back to image 0).
 class PANELKIT_API TImages : public TGraphicControl {
 public:
+    /// Creates a picture control, owned (and freed) by owner.
     explicit TImages(TComponent* owner);
     ~TImages() override;
     PANELKIT_CLASS(TImages);
 
+    /// The image list shown from; the control hears when it is freed and lets go.
     TImageList* Images() const { return FImages; }
     /// Stores the reference and repaints; never resizes (see AdjustSize).
     virtual void SetImages(TImageList* list);
+    ///@{
+    /// Whether the parent shows through around the image (no background fill).
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool v);
+    ///@}
+    /// The look shown now.
     TImagesState State() const { return FState; }
+    ///@{
+    /// The frame's width for the hover and pressed looks.
     TBorderWidth BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(TBorderWidth v);
+    ///@}
 
     /// Image and frame of the current look, the image's resting top-left
     /// corner at origin. Layout arithmetic throws EIntOverflow.
@@ -42,8 +52,11 @@ public:
     void WMLButtonDown(TMessage& msg) override;
     void WMLButtonUp(TMessage& msg) override;
 
+    ///@{
+    /// Raised when the pointer leaves and enters the control, with its point.
     TMouseMoveEvent OnMouseLeave;
     TMouseMoveEvent OnMouseEnter;
+    ///@}
 
     ///@{
     /// An image to assistive technology, or a push button with a "click"
@@ -61,6 +74,7 @@ protected:
     void Paint() override;
     void AdjustSize() override;
     void Notification(TComponent* c, TOperation op) override;
+    /// True while a designer builds the control (csDesigning).
     bool InDesignMode() const { return (ComponentState() & csDesigning) != 0; }
 
 private:

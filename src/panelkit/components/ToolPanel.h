@@ -15,42 +15,62 @@ class TImageList;
 /// AutoHide the pointer leaving and entering the panel does the same.
 class PANELKIT_API TToolPanel : public TSPanel {
 public:
+    /// Creates a tool panel with its caption bar, owned (and freed) by owner.
     explicit TToolPanel(TComponent* owner);
     ~TToolPanel() override;
     PANELKIT_CLASS(TToolPanel);
 
+    ///@{
+    /// Rolls the panel down from its caption bar, or up to it (a slide, as SlideIn and SlideOut).
     void Expand();
     void Collapse();
+    ///@}
     /// The caption button's OnClick.
     void CaptionClick(TObject* Sender);
 
-    TImageList* ImagesUp() const { return FImagesUp; }
     ///@{
-    /// nil selects the built-in list of that direction.
+    /// The glyphs of the caption bar's button while the panel is expanded
+    /// (up) and collapsed (down); nil selects the built-in list of that
+    /// direction.
+    TImageList* ImagesUp() const { return FImagesUp; }
     void SetImagesUp(TImageList* list);
     TImageList* ImagesDown() const { return FImagesDown; }
     void SetImagesDown(TImageList* list);
     ///@}
+    ///@{
+    /// The caption bar's height; a collapsed panel keeps it.
     int32_t CapHeight() const { return FCapHeight; }
     void SetCapHeight(int32_t v);
+    ///@}
     ///@{
     /// A view of the caption button's ColorHi.
     TColor Color_Hi() const;
     void SetColor_Hi(TColor c);
+    ///@}
+    ///@{
+    /// The colour of the caption bar's border.
     TColor Color_Border() const { return FColor_Border; }
     void SetColor_Border(TColor c);
     ///@}
+    ///@{
+    /// Whether the pointer leaving the panel rolls it up, and entering rolls it down.
     bool AutoHide() const { return FAutoHide; }
     void SetAutoHide(bool v) { FAutoHide = v; }
+    ///@}
 
+    /// The image button the caption bar is.
     TImButton* CaptionButton() const { return FCaptionButton; }
     ///@{
     /// The built-in glyph lists; null until needed and after release.
     TImageList* DefaultUpList() const { return FDefaultUpList; }
     TImageList* DefaultDownList() const { return FDefaultDownList; }
     ///@}
+    ///@{
+    /// The height a roll-up stops at, and whether the panel is rolled up or rolling up (the base's StopHeight
+    /// and IsHiding).
     uint16_t StopHeightValue() const { return StopHeight; }
     bool Hiding() const { return IsHiding; }
+    ///@}
 
     /// Expanded when shown in full, collapsed when rolled up to its caption
     /// bar, neither while sliding; the caption bar, an expandable toggle
@@ -64,6 +84,7 @@ public:
     /// moving the focus, as before.
     bool FocusOnClick() const override { return false; }
 
+    /// Raised after the panel painted, for a program that draws on it.
     TNotifyEvent OnPaint;
 
     void WMSize(TMessage& msg) override;

@@ -29,6 +29,7 @@ enum class TAccRole : uint8_t {
     PasswordText,  ///< an edit that masks what is typed
 };
 
+/// The states a control shows assistive technology, as as... flags.
 using TAccStates = uint32_t;
 enum : TAccStates {
     asEnabled = 1u << 0,
@@ -82,7 +83,9 @@ enum class TAccChange : uint8_t {
 /// pointer is null, so a change costs the control one test.
 class PANELKIT_API IAccessibleSink {
 public:
+    /// Something TAccChange names changed in c.
     virtual void AccessibleChanged(TControl* c, TAccChange what) = 0;
+    /// c's text changed: what was inserted or removed at a byte offset, or the caret or selection moved.
     virtual void AccessibleTextChanged(TControl* c, TAccTextChange what, int offset, std::string_view text) {
         (void)c, (void)what, (void)offset, (void)text;
     }
@@ -91,20 +94,23 @@ protected:
     ~IAccessibleSink() = default;
 };
 
+/// The sink, null while nobody listens.
 extern PANELKIT_API IAccessibleSink* AccessibleSink;
 
+/// Tells the sink, if there is one, of a change.
 inline void AccessibleNotify(TControl* c, TAccChange what) {
     if (AccessibleSink) AccessibleSink->AccessibleChanged(c, what);
 }
 
+/// Tells the sink, if there is one, of a text change.
 inline void AccessibleTextNotify(TControl* c, TAccTextChange what, int offset, std::string_view text = {}) {
     if (AccessibleSink) AccessibleSink->AccessibleTextChanged(c, what, offset, text);
 }
 
 /// One action a control offers assistive technology ("click", "press").
 struct PANELKIT_API TAccAction {
-    const char* Name;
-    const char* Description;
+    const char* Name;  ///< the action's name ("click")
+    const char* Description;  ///< what it does, for a user
 };
 
 }  // namespace panelkit

@@ -11,6 +11,7 @@ namespace panelkit {
 /// control takes the focus and draws its own clicks.
 class PANELKIT_API TButtonControl : public TCustomControl {
 public:
+    /// Creates the control, owned (and freed) by owner.
     explicit TButtonControl(TComponent* owner);
     PANELKIT_CLASS_NAME(TButtonControl);
 

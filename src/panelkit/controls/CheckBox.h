@@ -5,18 +5,22 @@
 namespace panelkit {
 
 /// What a check box and a radio button share: a glyph beside the caption, a
-/// Checked state, and a press that ends in Toggle. Alignment places the caption: taRightJustify (the default) to the
+/// Checked state, and a press that ends in Toggle. Alignment places the caption: taRightJustify (the default)
+/// to the
 /// right of the glyph, taLeftJustify to its left.
 class PANELKIT_API TCheckControl : public TButtonControl {
 public:
+    /// Creates the control, owned (and freed) by owner; unchecked.
     explicit TCheckControl(TComponent* owner);
     PANELKIT_CLASS(TCheckControl);
 
+    /// Whether the control is checked.
     bool Checked() const { return FChecked; }
     /// A change repaints, tells assistive technology and raises OnClick as
     /// the class decides (ChangeClicks). Raising it is the last thing done,
     /// so the handler may free the control.
     virtual void SetChecked(bool v);
+    /// Which side of the glyph the caption is on.
     TAlignment Alignment() const { return FAlignment; }
     /// taCenter counts as taRightJustify.
     void SetAlignment(TAlignment v);
@@ -53,6 +57,7 @@ private:
 /// of Checked (the user's or the program's) raises OnClick once.
 class PANELKIT_API TCheckBox : public TCheckControl {
 public:
+    /// Creates a check box, owned (and freed) by owner.
     explicit TCheckBox(TComponent* owner);
     PANELKIT_CLASS(TCheckBox);
 

@@ -7,9 +7,11 @@ namespace panelkit {
 /// A windowed control that paints itself through Canvas.
 class PANELKIT_API TCustomControl : public TWinControl {
 public:
+    /// Creates the control, owned (and freed) by owner.
     explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
     PANELKIT_CLASS_NAME(TCustomControl);
 
+    /// The canvas Paint draws on.
     TCanvas* Canvas() { return &FCanvas; }
     TCanvas* ControlCanvas() override { return &FCanvas; }
 

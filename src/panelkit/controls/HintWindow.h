@@ -15,6 +15,7 @@ PANELKIT_API std::string GetShortHint(std::string_view hint);
 /// one-pixel dark frame, placed below the pointer and kept on the work area.
 class PANELKIT_API THintWindow : public TPopupWindow {
 public:
+    /// A hint window of host, owned (and freed) by owner.
     THintWindow(TComponent* owner, IFormHost& host);
     PANELKIT_CLASS_NAME(THintWindow);
     TAccRole AccessibleRole() const override { return TAccRole::Hidden; }
@@ -29,8 +30,11 @@ public:
     TRect CalcHintRect(const std::string& text);
     /// Shows `text` for a pointer at a screen point.
     void ActivateHint(TPoint pointer, const std::string& text, const TRect& workArea);
+    ///@{
+    /// Hides the hint; the text shown last.
     void ReleaseHint() { CloseUp(); }
     const std::string& HintText() const { return FText; }
+    ///@}
 
 protected:
     void Paint() override;

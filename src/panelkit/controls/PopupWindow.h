@@ -17,6 +17,7 @@ public:
 
     /// Shows the window at a screen rectangle (moving and sizing it first).
     void Popup(const TRect& screenBounds);
+    /// Hides the popup.
     void CloseUp() { Hide(); }
 
     /// Where a rectangle of size w x h goes for something that spans

@@ -9,6 +9,7 @@ namespace panelkit {
 /// raises OnClick; it is never unchecked by the user.
 class PANELKIT_API TRadioButton : public TCheckControl {
 public:
+    /// Creates a radio button, owned (and freed) by owner.
     explicit TRadioButton(TComponent* owner);
     PANELKIT_CLASS(TRadioButton);
 

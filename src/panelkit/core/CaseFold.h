@@ -10,6 +10,7 @@ namespace panelkit {
 /// same whatever locale the program runs in.
 constexpr char FoldCase(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
+/// True when a and b are equal, ignoring ASCII case.
 constexpr bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

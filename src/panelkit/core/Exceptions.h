@@ -9,10 +9,14 @@ namespace panelkit {
 /// exception handler shows it in a message box.
 class PANELKIT_API Exception : public std::runtime_error {
 public:
+    ///@{
+    /// The exception with its message, and the message again.
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
+    ///@}
 };
 
+/// Checked arithmetic overflowed (Checked.h).
 class PANELKIT_API EIntOverflow : public Exception {
 public:
     EIntOverflow() : Exception("Integer overflow") {}

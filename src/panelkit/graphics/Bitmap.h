@@ -17,18 +17,27 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
+    ///@{
     /// Largest bitmap accepted from data or by SetSize: 16384 on a side and
     /// 256 MiB of pixels.
     static constexpr int kMaxSide = 16384;
     static constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+    ///@}
 
+    ///@{
+    /// The size in pixels.
     int Width() const { return FSurface.Width; }
     int Height() const { return FSurface.Height; }
+    ///@}
     /// Keeps the overlapping part of the picture; new pixels are white.
     void SetSize(int w, int h);
+    /// A canvas drawing on the bitmap.
     TCanvas* Canvas() { return &FCanvas; }
+    ///@{
+    /// The pixels.
     const Surface& Pixels() const { return FSurface; }
     Surface& Pixels() { return FSurface; }
+    ///@}
 
     /// Reads a bitmap resource: a DIB without file header (BITMAPINFOHEADER,
     /// palette, pixels). Throws EResNotFound for a missing resource and

@@ -12,6 +12,7 @@ namespace panelkit {
 // The drawing that frames controls (bevels, borders, focus outlines, arrows)
 // shared by every control that draws it, with its line width in whole pixels.
 
+/// A bevel: none, sunk, raised, or a gap of the face colour.
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
 /// How many pixels a one-pixel line of chrome takes at a resolution: 1 up to

@@ -13,6 +13,7 @@ namespace panelkit {
 /// alpha channel is written too. Reading keeps the file's alpha (0xAARRGGBB),
 /// so an icon keeps its transparency.
 PANELKIT_API void WritePng(const Surface& surface, const std::string& path);
+/// Reads a PNG file into a surface.
 PANELKIT_API Surface ReadPng(const std::string& path);
 
 }  // namespace panelkit

@@ -8,13 +8,17 @@ namespace panelkit {
 /// cursor of whatever control is under the pointer.
 class PANELKIT_API TScreen {
 public:
+    ///@{
+    /// The cursor for the whole program; crDefault lets each control's show.
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor c);
+    ///@}
 
 private:
     TCursor FCursor = crDefault;
 };
 
+/// The screen, made with the application.
 extern PANELKIT_API TScreen* Screen;
 
 /// The pointer position in screen coordinates.

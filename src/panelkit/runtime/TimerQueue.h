@@ -17,8 +17,11 @@ class TTimer;
 /// input and posted work.
 class PANELKIT_API TTimerQueue {
 public:
+    ///@{
+    /// The clock, in milliseconds, and where a tick's exception goes.
     using Clock = std::function<uint64_t()>;
     using ErrorSink = std::function<void(const std::exception&)>;
+    ///@}
 
     /// A tick that throws hands the exception to onError; the other due
     /// timers still tick.
@@ -26,8 +29,11 @@ public:
 
     /// Starts t, or starts it again: first due one interval from now.
     void Set(TTimer* t, uint32_t intervalMs);
+    /// Stops t.
     void Kill(TTimer* t);
+    /// Stops every timer.
     void Clear();
+    /// True when no timer runs.
     bool Empty() const { return FEntries.empty(); }
 
     /// The earliest due time, if any timer runs.

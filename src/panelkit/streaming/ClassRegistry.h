@@ -14,9 +14,9 @@ class TComponent;
 /// Classes a stored description may name, each with a factory that runs the
 /// class's constructor with the given owner.
 struct PANELKIT_API TRegisteredClass {
-    std::string Name;
-    TClassInfoFn Info = nullptr;
-    std::function<TComponent*(TComponent* owner)> Create;
+    std::string Name;  ///< the class name a description uses
+    TClassInfoFn Info = nullptr;  ///< its table
+    std::function<TComponent*(TComponent* owner)> Create;  ///< makes one, owned by owner
 };
 
 /// Registers (or re-registers) a class under a name; the platform's own

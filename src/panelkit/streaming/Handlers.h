@@ -15,8 +15,8 @@ namespace panelkit {
 /// its events: where the root publishes no method of a name an event gives,
 /// the reader looks the name up here.
 struct PANELKIT_API TRegisteredHandler {
-    std::string Name;
-    std::type_index EventType = typeid(void);
+    std::string Name;  ///< the name descriptions give
+    std::type_index EventType = typeid(void);  ///< the TEvent type it fits
     std::any Event;  ///< the TEvent<Sig>, its Name the registered name
 };
 

@@ -37,11 +37,12 @@ struct PANELKIT_API TReaderOptions {
 /// ReadComponent, with file names resolved as the options say.
 PANELKIT_API void ReadComponent(std::string_view text, TComponent* root, const TReaderOptions& options);
 
+/// The largest description file ReadComponentFile reads.
+constexpr unsigned long long kMaxDescriptionFileBytes = 256ULL * 1024 * 1024;
 /// Reads the description file at `path` (a regular file of at most
 /// kMaxDescriptionFileBytes); file names in it are relative to its folder,
 /// which replaces options.BaseFolder. A file that cannot be read raises
 /// EReadError naming it.
-constexpr unsigned long long kMaxDescriptionFileBytes = 256ULL * 1024 * 1024;
 PANELKIT_API void ReadComponentFile(const std::string& path, TComponent* root, TReaderOptions options = {});
 
 /// The same from an embedded resource (such as "TFORM1").
