@@ -12,10 +12,19 @@ lib=$2
 lower=${3:-}
 nm=${NM:-nm}
 
-# std:: instantiations over our types are exported too, as weak copies that
-# follow the implementation; only our own names make the interface.
-ours='^((typeinfo|typeinfo name|vtable|VTT|construction vtable|guard variable) for |(non-)?virtual thunk to )?panelkit::'
-list() { "$nm" -D --defined-only -C "$1" | cut -d' ' -f3- | grep -E "$ours" | LC_ALL=C sort -u; }
+cxxfilt=${CXXFILT:-c++filt}
+
+# Our own names only (functions, data, vtables, type information and thunks
+# of namespace panelkit), and only the strong ones (text, data, read-only
+# data, bss). Weak symbols are the copies of inline functions, templates
+# (std:: ones over our types among them) and of the vtables of classes
+# without a key function: every program that uses them makes its own, and
+# which of them the library keeps follows the optimisation level.
+ours='^_Z(TV|TI|TS|TT|GV|Th-?n?[0-9]+_|Tv-?n?[0-9]+_-?n?[0-9]+_)?N8panelkit'
+list() {
+  "$nm" -D --defined-only "$1" | awk '$2 ~ /^[TDBR]$/ { print $3 }' | grep -E "$ours" | "$cxxfilt" |
+    LC_ALL=C sort -u
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,9 +38,10 @@ fi
 name=$(basename "$file")
 if [ -n "${PANELKIT_UPDATE_SYMBOLS:-}" ]; then
   {
-    echo "# The symbols the shared library exports in namespace panelkit, demangled and"
-    echo "# sorted. A test compares them with the build; tools/update-symbols.sh writes"
-    echo "# this file. Commit a change together with the code that makes it."
+    echo "# The strong symbols the shared library exports in namespace panelkit,"
+    echo "# demangled and sorted. A test compares them with the build;"
+    echo "# tools/update-symbols.sh writes this file. Commit a change together with"
+    echo "# the code that makes it."
     cat "$work/built"
   } >"$file"
   echo "$name: $(wc -l <"$work/built") symbols written"

@@ -79,6 +79,7 @@ public:
     /// Prefer it to a plain delete for anything that raises an event when it
     /// goes (a form's OnDestroy): a plain delete reaches the base destructors
     /// only after the derived parts are gone, so it cannot raise such events.
+    /// See \ref lifetime.
     void Free();
     /// The last moment at which the whole component, its owner's derived
     /// parts and its owned components are alive; runs at most once through
@@ -128,7 +129,8 @@ private:
 
 /// Watches a component across a call that may free it (an event handler, a
 /// timer tick): after the call, Deleted() tells whether the component is gone.
-/// Lives on the stack; nesting is fine, and it allocates nothing.
+/// Lives on the stack; nesting is fine, and it allocates nothing. See
+/// \ref lifetime.
 ///
 ///     TComponentTracker alive(this);
 ///     OnSlide(this, ...);

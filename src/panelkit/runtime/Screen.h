@@ -18,7 +18,7 @@ private:
     TCursor FCursor = crDefault;
 };
 
-/// The screen, made with the application.
+/// The program's one screen.
 extern PANELKIT_API TScreen* Screen;
 
 /// The pointer position in screen coordinates.
