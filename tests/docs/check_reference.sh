@@ -14,11 +14,15 @@ trap 'rm -rf "$work"' EXIT
   echo "OUTPUT_DIRECTORY = $work"
   echo "WARN_LOGFILE = $work/warnings.log"
   echo "WARN_AS_ERROR = NO"
-  echo "GENERATE_HTML = NO"
+  echo "GENERATE_HTML = NO"  # the pages are the target's; the check needs only the warnings
 } >"$work/Doxyfile"
 "$doxygen" "$work/Doxyfile" >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; exit 1; }
 # A member inherited by many classes is reported once a class: once is enough.
-sort -u "$work/warnings.log" | awk -F: '!seen[$1 ":" $2]++' >"$work/unique.log"
+# A warning about the configuration itself goes to the output, not the log.
+{
+  sort -u "$work/warnings.log" | awk -F: '!seen[$1 ":" $2]++'
+  grep -i 'warning' "$work/out.txt" | grep -v 'No output formats selected' || true
+} >"$work/unique.log"
 if [ -s "$work/unique.log" ]; then
   echo "FAIL: the reference has $(wc -l <"$work/unique.log") warnings:" >&2
   cat "$work/unique.log" >&2

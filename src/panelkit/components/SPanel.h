@@ -22,8 +22,8 @@ using TSlideEvent = TEvent<void(TObject* Sender, uint16_t Step, bool Hiding)>;
 class PANELKIT_API TSPanel : public TPanel {
 public:
     ///@{
-    /// the interior drags the panel; an edge band resizes it
-    /// GripMode flags.
+    /// GripMode flags: gmMove drags the panel from its interior, the others
+    /// resize it from that edge's band.
     static constexpr uint8_t gmMove = 1;
     static constexpr uint8_t gmTop = 2;
     static constexpr uint8_t gmBottom = 4;
@@ -31,8 +31,7 @@ public:
     static constexpr uint8_t gmRight = 16;
     ///@}
     ///@{
-    /// which edges a slide moves
-    /// SlideMask edge bits.
+    /// SlideMask edge bits: the edges the current slide moves.
     static constexpr uint8_t smTop = 1;
     static constexpr uint8_t smBottom = 2;
     static constexpr uint8_t smLeft = 4;

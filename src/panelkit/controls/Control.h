@@ -133,8 +133,9 @@ public:
     /// within the constraints, then position and size are clamped to
     /// kMaxControlExtent (a size to 0 at least).
     virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     ///@}
+    /// The bounds as a rectangle, in the parent's client coordinates.
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     ///@{
     /// The area children and painting use, in the control's own coordinates; a form's is its area inside the
     /// frame.

@@ -49,6 +49,9 @@ public:
     /// child) moves the focus to it; a control reached only from the keyboard
     /// says no.
     virtual bool FocusOnClick() const { return true; }
+    ///@}
+    ///@{
+    /// Whether the control has the keyboard focus; SetFocus moves it here.
     bool Focused() const;
     void SetFocus();
     ///@}

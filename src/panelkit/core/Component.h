@@ -60,7 +60,8 @@ public:
     int ComponentIndex() const { return FOwner ? FComponentIndex : -1; }
 
     ///@{
-    /// The csLoading, csDesigning, csDestroying and csReading flags.
+    /// The csLoading, csDesigning, csDestroying and csReading flags;
+    /// SetDesigning sets or clears csDesigning.
     TComponentState ComponentState() const { return FComponentState; }
     void SetDesigning(bool on);
     ///@}

@@ -23,10 +23,12 @@ public:
         FColor = c;
         FStyle = bsSolid;
     }
-    TBrushStyle Style() const { return FStyle; }
     ///@}
+    ///@{
     /// Solid, or clear (FillRect draws nothing).
+    TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle s) { FStyle = s; }
+    ///@}
 
 private:
     TColor FColor = clWhite;
