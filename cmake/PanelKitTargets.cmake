@@ -2,9 +2,12 @@
 # the layers below it; the libraries users link (PanelKit::PanelKit and
 # PanelKit::SDL) are built from those objects. With PANELKIT_CHECK_LAYERS the
 # same objects are also linked into a shared library per layer
-# (panelkit_<layer>_linked) against only the layers below it and with
-# --no-undefined: a call into a higher layer has nothing to resolve against
-# there, so it fails the build even when no include gives it away.
+# (panelkit_<layer>_linked) together with the objects of the layers below it
+# and with --no-undefined: a call into a higher layer has nothing to resolve
+# against there, so it fails the build even when no include gives it away.
+# The layers below come as objects, not as their own shared libraries,
+# because the objects are built with hidden visibility: a layer may call the
+# internals of a lower one, and only the library's public API is exported.
 #
 #   panelkit_add_layer(<layer> SOURCES ... [DEPENDS <lower layers>] [PRIVATE_LIBS ...])
 function(panelkit_add_layer layer)
@@ -14,6 +17,8 @@ function(panelkit_add_layer layer)
   target_compile_features(${t} PUBLIC cxx_std_20)
   target_compile_options(${t} PRIVATE ${PANELKIT_WARNINGS})
   target_include_directories(${t} PUBLIC "$<BUILD_INTERFACE:${PANELKIT_INCLUDE_DIR}>")
+  # Only what PANELKIT_API marks (core/Export.h) leaves a shared library.
+  set_target_properties(${t} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(BUILD_SHARED_LIBS OR PANELKIT_CHECK_LAYERS)
     set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
@@ -23,14 +28,26 @@ function(panelkit_add_layer layer)
   if(A_PRIVATE_LIBS)
     target_link_libraries(${t} PRIVATE ${A_PRIVATE_LIBS})
   endif()
+  # The layer with every layer below it, and their system libraries, for
+  # the check link.
+  set(below ${layer})
+  set(below_libs ${A_PRIVATE_LIBS})
+  foreach(d IN LISTS A_DEPENDS)
+    get_property(d_below GLOBAL PROPERTY PANELKIT_LAYER_${d}_BELOW)
+    get_property(d_libs GLOBAL PROPERTY PANELKIT_LAYER_${d}_LIBS)
+    list(APPEND below ${d_below})
+    list(APPEND below_libs ${d_libs})
+  endforeach()
+  list(REMOVE_DUPLICATES below)
+  list(REMOVE_DUPLICATES below_libs)
+  set_property(GLOBAL PROPERTY PANELKIT_LAYER_${layer}_BELOW ${below})
+  set_property(GLOBAL PROPERTY PANELKIT_LAYER_${layer}_LIBS ${below_libs})
   if(PANELKIT_CHECK_LAYERS)
-    add_library(${t}_linked SHARED $<TARGET_OBJECTS:${t}>)
-    foreach(d IN LISTS A_DEPENDS)
-      target_link_libraries(${t}_linked PUBLIC panelkit_${d}_linked)
+    add_library(${t}_linked SHARED)
+    foreach(b IN LISTS below)
+      target_sources(${t}_linked PRIVATE $<TARGET_OBJECTS:panelkit_${b}>)
     endforeach()
-    if(A_PRIVATE_LIBS)
-      target_link_libraries(${t}_linked PRIVATE ${A_PRIVATE_LIBS})
-    endif()
+    target_link_libraries(${t}_linked PRIVATE ${below_libs})
     target_link_options(${t}_linked PRIVATE "LINKER:--no-undefined")
     set_target_properties(${t}_linked PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/layers")
   endif()

@@ -32,6 +32,8 @@ PANEL_DEV_PACKAGES=(
   # taker, the libraries of the virtual input devices, and what SDL draws
   # with there (OpenGL through Mesa) and the cursors it shows.
   sway grim libwayland-dev libxkbcommon-dev xkb-data libegl-mesa0 libgl1-mesa-dri adwaita-icon-theme
+  # The API reference (the docs-reference target, the docs.reference test).
+  doxygen
 )
 
 wanted=("${PANEL_PACKAGES[@]}")

@@ -24,3 +24,12 @@
 #include <panelkit/streaming/Handlers.h>
 #include <panelkit/streaming/Reader.h>
 #include <panelkit/streaming/Writer.h>
+
+/// \namespace panelkit
+/// Every public name of the library: the component model, the controls, the
+/// application and its loop, the backends and the description reader and
+/// writer. The reference's main page tells where to start.
+
+/// \namespace panelkit::Checked
+/// Integer arithmetic that throws EIntOverflow instead of wrapping, called
+/// as Checked::Add and Checked::Mul.

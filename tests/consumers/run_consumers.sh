@@ -97,6 +97,9 @@ echo "add_subdirectory: the outer project's install holds nothing of the library
 
 # 3. pkg-config, with nothing of CMake.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# A program linked by hand has no run path: shared libraries are found as
+# the loader finds any library outside the system's folders.
+export LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 mkdir -p "$work/pc"
 for example in toolpanel load_form png_images tool_window; do
   extra=""

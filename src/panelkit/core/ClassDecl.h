@@ -5,9 +5,9 @@ namespace panelkit {
 
 class TClassInfo;
 
-// Whether T names itself (PANELKIT_CLASS or PANELKIT_CLASS_NAME in its own
-// body) rather than inheriting its base's StaticClassName(), which would
-// register or describe it under the base's name.
+/// Whether T names itself (PANELKIT_CLASS or PANELKIT_CLASS_NAME in its own
+/// body) rather than inheriting its base's StaticClassName(), which would
+/// register or describe it under the base's name.
 template <class T>
 concept CNamesItself = requires { typename T::TNamedClass; } && std::same_as<typename T::TNamedClass, T>;
 
