@@ -7,7 +7,9 @@ Chooses a combo box item with the mouse, clicks "Hide" and checks in a
 screenshot that the tool panel is rolled up to its caption bar, clicks
 "Show" and checks that it is back at 100 pixels, then closes the window with
 Alt+F4 and expects exit code 0; SIGTERM and SIGINT must end it with 0 too.
-Last, on a desktop set to 144 dpi (Xft.dpi), the form must come up scaled.
+On a desktop set to 144 dpi (Xft.dpi), the form must come up scaled.
+Last, the shown demo, whose text needs no line breaking and no emoji, must
+not have mapped ICU or a colour emoji face.
 Exits 77 (skip) when Xvfb or xdotool is not
 installed.
 """
@@ -131,6 +133,23 @@ def scaled_x_desktop(env, exe):
         end(proc)
 
 
+# What only some text needs: ICU's boundary rules and its data, and the
+# colour emoji face.
+LAZY = ('libicuuc', 'libicudata', 'ColorEmoji')
+
+
+def nothing_loaded_early(env, exe):
+    """Text the form does not show costs its start-up nothing."""
+    proc, _ = start_demo(exe, env)
+    try:
+        with open(f'/proc/{proc.pid}/maps') as f:
+            maps = f.read()
+        mapped = [name for name in LAZY if name in maps]
+        check(not mapped, f'the shown demo has mapped {", ".join(mapped)}')
+    finally:
+        end(proc)
+
+
 def end(proc):
     """Kills a program under test that is still running."""
     if proc is not None and proc.poll() is None:
@@ -145,6 +164,7 @@ def run(exe):
         roll_up_and_back(env, exe)
         signals_end_it(env, exe)
         scaled_x_desktop(env, exe)
+        nothing_loaded_early(env, exe)
         return 0
     finally:
         stop(None, xvfb)

@@ -1,5 +1,7 @@
 #include <panelkit/graphics/internal/TextBoundaries.h>
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -11,14 +13,63 @@ namespace panelkit {
 
 namespace {
 
+// ICU is opened the first time text asks for its boundaries, not linked:
+// loading it and its 30 MB of data at start-up cost every program time and
+// memory before its first frame, and most first frames never break a line.
+// The names are the versioned ones ICU's headers rename the calls to.
+#define PANELKIT_ICU_STR2(x) #x
+#define PANELKIT_ICU_STR(x) PANELKIT_ICU_STR2(x)
+#define PANELKIT_ICU_CALLS(X)                                                                              \
+    X(ubrk_open) X(ubrk_close) X(ubrk_setUText) X(ubrk_current) X(ubrk_next) X(ubrk_previous)            \
+        X(ubrk_following) X(ubrk_preceding) X(utext_openUTF8) X(utext_close) X(u_isUWhiteSpace)           \
+            X(u_hasBinaryProperty)
+
+struct IcuCalls {
+#define PANELKIT_ICU_FIELD(name) decltype(&::name) name = nullptr;
+    PANELKIT_ICU_CALLS(PANELKIT_ICU_FIELD)
+#undef PANELKIT_ICU_FIELD
+};
+
+// ICU's calls, or null when its library cannot be opened, in which case
+// the simpler rules of Utf8.h stand in, as they do for text ICU refuses.
+// The library stays loaded: the threads' iterators are closed at their exit.
+const IcuCalls* Icu() {
+    static const IcuCalls* const calls = [] () -> const IcuCalls* {
+        void* lib = dlopen("libicuuc.so." PANELKIT_ICU_STR(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static IcuCalls found;
+        bool all = true;
+#define PANELKIT_ICU_LOOKUP(name)                                                          \
+    found.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, PANELKIT_ICU_STR(name))); \
+    all = all && found.name;
+        PANELKIT_ICU_CALLS(PANELKIT_ICU_LOOKUP)
+#undef PANELKIT_ICU_LOOKUP
+        return all ? &found : nullptr;
+    }();
+    return calls;
+}
+
+// A break iterator of the given type, or null without ICU.
+UBreakIterator* OpenIterator(UBreakIteratorType type) {
+    const IcuCalls* icu = Icu();
+    if (!icu) return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* bi = icu->ubrk_open(type, "", nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+        if (bi) icu->ubrk_close(bi);
+        return nullptr;
+    }
+    return bi;
+}
+
 // One iterator of each kind for the thread, opened on first use: opening
 // one loads its rules, which costs far more than a walk over a line of text.
 struct Iterators {
     UBreakIterator* Characters = nullptr;
     UBreakIterator* Words = nullptr;
     ~Iterators() {
-        if (Characters) ubrk_close(Characters);
-        if (Words) ubrk_close(Words);
+        if (Characters) Icu()->ubrk_close(Characters);
+        if (Words) Icu()->ubrk_close(Words);
     }
 };
 
@@ -34,20 +85,18 @@ public:
         if (s.size() > kMaxIcuText) return;
         thread_local Iterators its;
         UBreakIterator*& bi = type == UBRK_CHARACTER ? its.Characters : its.Words;
+        if (!bi) bi = OpenIterator(type);
+        if (!bi) return;
         UErrorCode status = U_ZERO_ERROR;
-        if (!bi) {
-            bi = ubrk_open(type, "", nullptr, 0, &status);
-            if (U_FAILURE(status)) {
-                bi = nullptr;
-                return;
-            }
-        }
-        utext_openUTF8(&FText, s.data(), static_cast<int64_t>(s.size()), &status);
+        Icu()->utext_openUTF8(&FText, s.data(), static_cast<int64_t>(s.size()), &status);
         if (U_FAILURE(status)) return;
-        ubrk_setUText(bi, &FText, &status);
+        Icu()->ubrk_setUText(bi, &FText, &status);
         if (U_SUCCESS(status)) FIter = bi;
     }
-    ~Walker() { utext_close(&FText); }
+    // Without ICU no text was opened.
+    ~Walker() {
+        if (const IcuCalls* icu = Icu()) icu->utext_close(&FText);
+    }
     Walker(const Walker&) = delete;
     Walker& operator=(const Walker&) = delete;
 
@@ -62,7 +111,7 @@ private:
 
 bool AllWhiteSpace(std::string_view s, size_t begin, size_t end) {
     for (size_t i = begin; i < end;)
-        if (!u_isUWhiteSpace(static_cast<UChar32>(DecodeUtf8(s.substr(0, end), i)))) return false;
+        if (!Icu()->u_isUWhiteSpace(static_cast<UChar32>(DecodeUtf8(s.substr(0, end), i)))) return false;
     return true;
 }
 
@@ -75,8 +124,8 @@ struct WalkerState {
     UText Text = UTEXT_INITIALIZER;
     bool Busy = false;
     ~WalkerState() {
-        if (Iter) ubrk_close(Iter);
-        utext_close(&Text);
+        if (Iter) Icu()->ubrk_close(Iter);
+        if (const IcuCalls* icu = Icu()) icu->utext_close(&Text);
     }
 };
 
@@ -91,17 +140,12 @@ BoundaryWalker::BoundaryWalker(Kind kind, std::string_view s) : FKind(kind), FTe
     if (s.empty() || s.size() > kMaxIcuText) return;
     WalkerState& st = StateFor(kind);
     if (st.Busy) return;
+    if (!st.Iter) st.Iter = OpenIterator(kind == LineBreaks ? UBRK_LINE : UBRK_CHARACTER);
+    if (!st.Iter) return;
     UErrorCode status = U_ZERO_ERROR;
-    if (!st.Iter) {
-        st.Iter = ubrk_open(kind == LineBreaks ? UBRK_LINE : UBRK_CHARACTER, "", nullptr, 0, &status);
-        if (U_FAILURE(status)) {
-            st.Iter = nullptr;
-            return;
-        }
-    }
-    utext_openUTF8(&st.Text, s.data(), static_cast<int64_t>(s.size()), &status);
+    Icu()->utext_openUTF8(&st.Text, s.data(), static_cast<int64_t>(s.size()), &status);
     if (U_FAILURE(status)) return;
-    ubrk_setUText(st.Iter, &st.Text, &status);
+    Icu()->ubrk_setUText(st.Iter, &st.Text, &status);
     if (U_FAILURE(status)) return;
     st.Busy = true;
     FIter = st.Iter;
@@ -124,23 +168,24 @@ size_t BoundaryWalker::Following(size_t pos) {
     // Walking on from the boundary before is the iterator's cheap path;
     // a jump makes it look back for a safe place to start from.
     int32_t b;
-    if (pos == FLast && ubrk_current(bi) == At(pos))
-        b = ubrk_next(bi);
+    if (pos == FLast && Icu()->ubrk_current(bi) == At(pos))
+        b = Icu()->ubrk_next(bi);
     else
-        b = ubrk_following(bi, At(pos));
+        b = Icu()->ubrk_following(bi, At(pos));
     FLast = b == UBRK_DONE ? FText.size() : static_cast<size_t>(b);
     return FLast;
 }
 
 bool IsEmojiPresentation(char32_t cp) {
-    return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EMOJI_PRESENTATION);
+    const IcuCalls* icu = Icu();
+    return icu && icu->u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EMOJI_PRESENTATION);
 }
 
 size_t NextGraphemeBoundary(std::string_view s, size_t pos) {
     if (pos >= s.size()) return s.size();
     Walker w(UBRK_CHARACTER, s);
     if (!w) return NextGrapheme(s, pos);
-    const int32_t b = ubrk_following(w.Get(), At(pos));
+    const int32_t b = Icu()->ubrk_following(w.Get(), At(pos));
     return b == UBRK_DONE ? s.size() : static_cast<size_t>(b);
 }
 
@@ -154,7 +199,7 @@ size_t PreviousGraphemeBoundary(std::string_view s, size_t pos) {
         for (size_t next = 0; (next = NextGrapheme(s, at)) < pos;) at = next;
         return at;
     }
-    const int32_t b = ubrk_preceding(w.Get(), At(pos));
+    const int32_t b = Icu()->ubrk_preceding(w.Get(), At(pos));
     return b == UBRK_DONE ? 0 : static_cast<size_t>(b);
 }
 
@@ -162,8 +207,8 @@ size_t NextWordStart(std::string_view s, size_t pos) {
     if (pos >= s.size()) return s.size();
     Walker w(UBRK_WORD, s);
     if (!w) return NextGraphemeBoundary(s, pos);
-    for (int32_t b = ubrk_following(w.Get(), At(pos)); b != UBRK_DONE;) {
-        const int32_t next = ubrk_next(w.Get());
+    for (int32_t b = Icu()->ubrk_following(w.Get(), At(pos)); b != UBRK_DONE;) {
+        const int32_t next = Icu()->ubrk_next(w.Get());
         if (next == UBRK_DONE) return s.size();
         if (!AllWhiteSpace(s, static_cast<size_t>(b), static_cast<size_t>(next))) return static_cast<size_t>(b);
         b = next;
@@ -178,9 +223,9 @@ size_t PreviousWordStart(std::string_view s, size_t pos) {
     if (!w) return PreviousGraphemeBoundary(s, pos);
     // Segment by segment towards the start; each segment's end is the
     // boundary met just before.
-    int32_t segEnd = ubrk_following(w.Get(), At(PreviousGraphemeBoundary(s, pos)));
+    int32_t segEnd = Icu()->ubrk_following(w.Get(), At(PreviousGraphemeBoundary(s, pos)));
     if (segEnd == UBRK_DONE) segEnd = At(s.size());
-    for (int32_t b = ubrk_preceding(w.Get(), segEnd); b != UBRK_DONE; b = ubrk_previous(w.Get())) {
+    for (int32_t b = Icu()->ubrk_preceding(w.Get(), segEnd); b != UBRK_DONE; b = Icu()->ubrk_previous(w.Get())) {
         if (!AllWhiteSpace(s, static_cast<size_t>(b), static_cast<size_t>(segEnd))) return static_cast<size_t>(b);
         segEnd = b;
         if (b == 0) break;
@@ -192,10 +237,10 @@ size_t NextWordEnd(std::string_view s, size_t pos) {
     if (pos >= s.size()) return s.size();
     Walker w(UBRK_WORD, s);
     if (!w) return NextGraphemeBoundary(s, pos);
-    int32_t next = ubrk_following(w.Get(), At(pos));
-    int32_t b = next == UBRK_DONE ? 0 : ubrk_preceding(w.Get(), next);
+    int32_t next = Icu()->ubrk_following(w.Get(), At(pos));
+    int32_t b = next == UBRK_DONE ? 0 : Icu()->ubrk_preceding(w.Get(), next);
     if (b == UBRK_DONE) b = 0;
-    for (next = ubrk_following(w.Get(), b); next != UBRK_DONE; next = ubrk_next(w.Get())) {
+    for (next = Icu()->ubrk_following(w.Get(), b); next != UBRK_DONE; next = Icu()->ubrk_next(w.Get())) {
         if (!AllWhiteSpace(s, static_cast<size_t>(b), static_cast<size_t>(next))) return static_cast<size_t>(next);
         b = next;
     }
@@ -211,9 +256,9 @@ void WordAt(std::string_view s, size_t pos, size_t& begin, size_t& end) {
         end = NextGraphemeBoundary(s, pos);
         return;
     }
-    const int32_t e = ubrk_following(w.Get(), At(pos));
+    const int32_t e = Icu()->ubrk_following(w.Get(), At(pos));
     end = e == UBRK_DONE ? s.size() : static_cast<size_t>(e);
-    const int32_t b = ubrk_preceding(w.Get(), At(end));
+    const int32_t b = Icu()->ubrk_preceding(w.Get(), At(end));
     begin = b == UBRK_DONE ? 0 : static_cast<size_t>(b);
 }
 

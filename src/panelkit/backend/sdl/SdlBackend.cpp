@@ -244,6 +244,7 @@ int SdlX11ConnectionFd(void* display);
 int SdlX11QueuedEvents(void* display);
 int SdlX11LogicalDpi(void* display);
 std::vector<unsigned char> SdlX11Settings(void* display);
+void SdlX11CloseOwnDisplay();
 uint16_t SdlX11KeyCode(void* display, uint32_t keysym);
 // DesktopSettings.cpp
 int PortalColorScheme();
@@ -324,6 +325,7 @@ void SdlBackend::WatchFirstFrame() {
 }
 
 SdlBackend::~SdlBackend() {
+    SdlX11CloseOwnDisplay();
     if (FX11Display) pthread_sigmask(SIG_SETMASK, &FRestoreSignals, nullptr);
     for (auto& [id, w] : FWindows) {
         // The renderer takes its texture with it.
@@ -390,7 +392,10 @@ WindowId SdlBackend::CreateWindow(const WindowParams& in) {
                                     " (SDL presents there through OpenGL or OpenGL ES, such as Mesa's)");
         }
     }
-    if (!FX11Display) WaitOnX11(SdlX11Display(handle));
+    if (!FX11Display) {
+        WaitOnX11(SdlX11Display(handle));
+        SdlX11CloseOwnDisplay();
+    }
     if (FPointWindows && FWaylandFd < 0) FWaylandFd = WaylandConnectionFd(handle);
     // Read now that the display is open: SDL counts clicks by it.
     DesktopInput();

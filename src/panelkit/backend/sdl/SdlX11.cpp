@@ -103,19 +103,37 @@ std::vector<unsigned char> XSettingsBytes(Display* display) {
     XFree(data);
     return bytes;
 }
+// Before SDL's window gives us its connection, the questions asked of the
+// desktop (its resolution, its colour scheme) share one connection of our
+// own: each connection costs several round trips to the server, all before
+// the first frame. It is closed once SDL's connection is known.
+Display* gOwnDisplay = nullptr;
+bool gOwnDisplayTried = false;
+
+Display* OwnDisplay() {
+    if (!gOwnDisplayTried) {
+        gOwnDisplayTried = true;
+        gOwnDisplay = XOpenDisplay(nullptr);
+    }
+    return gOwnDisplay;
+}
 #endif
 
 }  // namespace
 
+void SdlX11CloseOwnDisplay() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (gOwnDisplay) XCloseDisplay(gOwnDisplay);
+    gOwnDisplay = nullptr;
+    gOwnDisplayTried = false;
+#endif
+}
+
 std::vector<unsigned char> SdlX11Settings(void* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (display) return XSettingsBytes(static_cast<Display*>(display));
-    // No window yet: ask on a connection of our own.
-    Display* own = XOpenDisplay(nullptr);
-    if (!own) return {};
-    std::vector<unsigned char> bytes = XSettingsBytes(own);
-    XCloseDisplay(own);
-    return bytes;
+    Display* own = OwnDisplay();
+    return own ? XSettingsBytes(own) : std::vector<unsigned char>{};
 #else
     (void)display;
     return {};
@@ -125,12 +143,8 @@ std::vector<unsigned char> SdlX11Settings(void* display) {
 int SdlX11LogicalDpi(void* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (display) return XftDpi(static_cast<Display*>(display));
-    // No window yet: ask on a connection of our own.
-    Display* own = XOpenDisplay(nullptr);
-    if (!own) return 0;
-    const int dpi = XftDpi(own);
-    XCloseDisplay(own);
-    return dpi;
+    Display* own = OwnDisplay();
+    return own ? XftDpi(own) : 0;
 #else
     (void)display;
     return 0;
