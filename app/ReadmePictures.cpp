@@ -24,6 +24,13 @@ using namespace panelkit;
 
 namespace {
 
+// The shown form's pixels, once the loop has painted them, to file.
+void Write(TApplication& app, HeadlessBackend& b, TForm* form, const std::filesystem::path& file) {
+    app.ProcessMessages();
+    WritePng(b.FindWindow(form->Window())->Pixels, file.string());
+    std::printf("%s\n", file.string().c_str());
+}
+
 void Render(int dpi, TColorScheme scheme, const std::filesystem::path& file) {
     auto backend = std::make_unique<HeadlessBackend>();
     HeadlessBackend& b = *backend;
@@ -36,9 +43,7 @@ void Render(int dpi, TColorScheme scheme, const std::filesystem::path& file) {
     const TPoint o = Form1->ScreenOrigin();
     TToolPanel* tp = Form1->ToolPanel1;
     b.MoveMouse(o.x + tp->Left() + tp->Width() / 2, o.y + tp->Top() + 5);
-    app.ProcessMessages();
-    WritePng(b.FindWindow(Form1->Window())->Pixels, file.string());
-    std::printf("%s\n", file.string().c_str());
+    Write(app, b, Form1, file);
     Form1 = nullptr;
 }
 
@@ -87,9 +92,7 @@ void RenderText(const std::filesystem::path& file) {
         l->SetCaption(t.Caption);
     }
     form->ShowForm();
-    app.ProcessMessages();
-    WritePng(b.FindWindow(form->Window())->Pixels, file.string());
-    std::printf("%s\n", file.string().c_str());
+    Write(app, b, form, file);
 }
 
 // The same controls twice, left to right and right to left side by side:
@@ -151,9 +154,7 @@ void RenderMirrored(const std::filesystem::path& file) {
     }
     form->ShowForm();
     form->SetActiveControl(nullptr);
-    app.ProcessMessages();
-    WritePng(b.FindWindow(form->Window())->Pixels, file.string());
-    std::printf("%s\n", file.string().c_str());
+    Write(app, b, form, file);
 }
 
 }  // namespace

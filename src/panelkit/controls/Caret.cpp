@@ -18,10 +18,10 @@ IBackend* BackendOf(TWinControl* c) {
     return f && f->Window() != kNoWindow ? f->Host().WindowBackend() : nullptr;
 }
 
-// The caret's rectangle in its form's window, for the input method.
-TRect CaretWindowRect(TForm*& form) {
-    TRect r;
-    form = CaretForm(r);
+// A rectangle of c's client area in its form's window.
+TRect InWindow(const TWinControl* c, TRect r) {
+    const TPoint o = c->WindowOrigin();
+    OffsetRect(r, o.x, o.y);
     return r;
 }
 
@@ -32,8 +32,8 @@ void RepaintCaret() {
 
 void FollowWithInputMethod() {
     if (!TextOwner || TextOwner != Caret.Owner) return;
-    TForm* form = nullptr;
-    const TRect r = CaretWindowRect(form);
+    TRect r;
+    TForm* form = CaretForm(r);
     if (IBackend* b = BackendOf(TextOwner); b && form) b->SetTextInputRect(form->Window(), r);
 }
 
@@ -108,13 +108,7 @@ TForm* CaretForm(TRect& inForm) {
     if (!Caret.Owner) return nullptr;
     TForm* f = Caret.Owner->ParentForm();
     if (!f) return nullptr;
-    const TPoint o = Caret.Owner->ClientToScreen(Point(0, 0));
-    const TPoint fo = f->ClientToScreen(Point(0, 0));
-    inForm = Caret.Bounds;
-    inForm.Left += o.x - fo.x;
-    inForm.Right += o.x - fo.x;
-    inForm.Top += o.y - fo.y;
-    inForm.Bottom += o.y - fo.y;
+    inForm = InWindow(Caret.Owner, Caret.Bounds);
     return f;
 }
 
@@ -131,11 +125,7 @@ void StartTextInput(TWinControl* owner) {
     IBackend* b = BackendOf(owner);
     if (!b || !form) return;
     TRect r;
-    if (Caret.Owner != owner || !CaretForm(r)) {
-        const TPoint o = owner->ClientToScreen(Point(0, 0));
-        const TPoint fo = form->ClientToScreen(Point(0, 0));
-        r = Rect(o.x - fo.x, o.y - fo.y, o.x - fo.x + owner->Width(), o.y - fo.y + owner->Height());
-    }
+    if (Caret.Owner != owner || !CaretForm(r)) r = InWindow(owner, Rect(0, 0, owner->Width(), owner->Height()));
     b->StartTextInput(form->Window(), r);
 }
 
@@ -175,9 +165,7 @@ void DrawCaret(TForm* form, Surface& s, const TRect& clip) {
     TRect r;
     if (Caret.HideCount > 0 || !Caret.BlinkOn || CaretForm(r) != form) return;
     // Only inside the owner's client area, which its own painting clips to.
-    const TPoint o = Caret.Owner->ClientToScreen(Point(0, 0));
-    const TPoint fo = form->ClientToScreen(Point(0, 0));
-    const TRect owner = Rect(o.x - fo.x, o.y - fo.y, o.x - fo.x + Caret.Owner->Width(), o.y - fo.y + Caret.Owner->Height());
+    const TRect owner = InWindow(Caret.Owner, Rect(0, 0, Caret.Owner->Width(), Caret.Owner->Height()));
     const int left = std::max({r.Left, clip.Left, owner.Left, 0});
     const int right = std::min({r.Right, clip.Right, owner.Right, s.Width});
     const int top = std::max({r.Top, clip.Top, owner.Top, 0});

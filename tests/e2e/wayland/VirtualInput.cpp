@@ -11,7 +11,7 @@
 //   down B       press button B (1 left, 2 middle, 3 right)
 //   up B         release it
 //   wheel N      N notches of the vertical wheel, positive towards the user
-//   key SPEC     type a key, with modifiers held: "Tab", "alt+F4", "shift+Tab"
+//   key COMBO    type a key, with modifiers held: "Tab", "alt+F4", "shift+Tab"
 //                (names as X keysyms; modifiers alt, ctrl, shift, super)
 // Both devices live as long as the program, with one keymap (US), so that a
 // client sees no keyboards come and go. The two protocols are not packaged
@@ -168,14 +168,14 @@ public:
     }
 
     // Presses the modifiers, then the key, and lets go of all in reverse.
-    const char* Type(const std::string& spec) {
+    const char* Type(const std::string& combo) {
         std::vector<xkb_keycode_t> keys;
         size_t from = 0;
         for (;;) {
-            const size_t plus = spec.find('+', from);
+            const size_t plus = combo.find('+', from);
             // A lone "+" at the end is the key itself.
-            const bool last = plus == std::string::npos || plus + 1 == spec.size();
-            std::string name = last ? spec.substr(from) : spec.substr(from, plus - from);
+            const bool last = plus == std::string::npos || plus + 1 == combo.size();
+            std::string name = last ? combo.substr(from) : combo.substr(from, plus - from);
             if (!last) name = ModifierKeysym(name);
             if (name.empty()) return "unknown modifier";
             const xkb_keycode_t code = CodeOf(name);

@@ -155,8 +155,8 @@ class WaylandDesktop(dict):
                 self._input(f'up {b}')
             return ''
         if verb == 'key':
-            for spec in rest:
-                self._input(f'key {spec}')
+            for combo in rest:
+                self._input(f'key {combo}')
             return ''
         raise WaylandError(f'xdotool {verb} has no Wayland counterpart here')
 

@@ -259,7 +259,7 @@ void AddGtkSettingsIni(std::string_view text, TDesktopInputSettings& into) {
 std::vector<std::string> GtkSettingsIniPaths(const char* xdgConfigHome, const char* home, const char* xdgConfigDirs) {
     constexpr const char* kFile = "/gtk-3.0/settings.ini";
     std::vector<std::string> paths;
-    // The base directory specification ignores relative paths.
+    // XDG's folder variables count only when they are absolute paths.
     if (xdgConfigHome && xdgConfigHome[0] == '/')
         paths.push_back(xdgConfigHome + std::string(kFile));
     else if (home && home[0] == '/')
